@@ -1,0 +1,33 @@
+// The log: plain text lines to stderr and to a ring buffer that scripted runs report.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::log {
+
+enum class Level { Info, Warning, Error };
+
+void write(Level level, std::string_view line);
+inline void info(std::string_view line) { write(Level::Info, line); }
+inline void warning(std::string_view line) { write(Level::Warning, line); }
+inline void error(std::string_view line) { write(Level::Error, line); }
+
+template <typename... Args>
+void infof(fmt::format_string<Args...> f, Args&&... args) { info(fmt::format(f, std::forward<Args>(args)...)); }
+template <typename... Args>
+void warningf(fmt::format_string<Args...> f, Args&&... args) { warning(fmt::format(f, std::forward<Args>(args)...)); }
+template <typename... Args>
+void errorf(fmt::format_string<Args...> f, Args&&... args) { error(fmt::format(f, std::forward<Args>(args)...)); }
+
+// Lines kept in the ring buffer, oldest first.
+std::vector<std::string> recent();
+void clearRecent();
+void setRingCapacity(size_t lines);
+// Mirror to stderr (on by default; tests and quiet runs switch it off).
+void setEchoToStderr(bool on);
+
+}  // namespace engine::log

@@ -1,0 +1,128 @@
+#include "engine/core/object.h"
+
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() { components_.clear(); }
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool on) {
+  if (activeSelf_ == on) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = on;
+  if (was != activeInHierarchy()) propagateActivation(!was);
+}
+
+void GameObject::propagateActivation(bool becameActive) {
+  // Snapshot: hooks may add components.
+  std::vector<Component*> list;
+  list.reserve(components_.size());
+  for (auto& c : components_) list.push_back(c.get());
+  for (Component* c : list) {
+    if (c->destroyPending_) continue;
+    if (becameActive) {
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+      }
+      if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
+        c->enabledCalled_ = true;
+        c->onEnable();
+      }
+    } else {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+      }
+      world_.stopRoutinesOf(c);
+    }
+  }
+  std::vector<GameObject*> kids = children_;
+  for (GameObject* child : kids)
+    if (child->activeSelf_) child->propagateActivation(becameActive);
+}
+
+void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_ || newParent == this || (newParent && newParent->isChildOf(this))) return;
+  bool wasActive = activeInHierarchy();
+  Vec3 pos = transform_.position();
+  Quat rot = transform_.rotation();
+  Vec3 scale = transform_.lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    transform_.setPosition(pos);
+    transform_.setRotation(rot);
+    Vec3 ps = parent_ ? parent_->transform().lossyScale() : Vec3(1);
+    transform_.setLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                                  ps.z != 0 ? scale.z / ps.z : scale.z));
+  }
+  bool nowActive = activeInHierarchy();
+  if (wasActive != nowActive) propagateActivation(nowActive);
+}
+
+GameObject* GameObject::findChild(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* c : cur->children_)
+      if (c->name_ == part && !c->destroyPending_) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::findDescendant(std::string_view name) const {
+  for (GameObject* c : children_) {
+    if (c->name_ == name && !c->destroyPending_) return c;
+    if (GameObject* d = c->findDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+bool GameObject::isChildOf(const GameObject* ancestor) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+void GameObject::dontDestroyOnLoad() {
+  GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  root->survivesLoads_ = true;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  world_.registerComponent(raw);
+  if (!activeInHierarchy()) return;  // awake waits for the first activation
+  raw->awoken_ = true;
+  raw->awake();
+  if (raw->enabled_ && !raw->enabledCalled_ && !raw->destroyPending_ && activeInHierarchy()) {
+    raw->enabledCalled_ = true;
+    raw->onEnable();
+  }
+}
+
+}  // namespace engine

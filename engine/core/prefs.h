@@ -1,0 +1,64 @@
+// The preference store: int, float and text values by key, durable on every set.
+// Backed by one SQLite file in WAL mode, one row per key. A file that cannot be opened or
+// is corrupt is set aside (renamed, never deleted) with a log line and an empty store starts.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Prefs {
+ public:
+  using Value = std::variant<int, float, std::string>;
+
+  Prefs() = default;  // in memory only until open()
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Opens (or creates) the store. Returns false only when no store at all can be made at
+  // `path` (the directory is missing or unwritable); a corrupt file is recovered from.
+  bool open(const std::string& path, std::string* error = nullptr);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // Where a corrupt file was moved to on the last open, if it was.
+  const std::optional<std::string>& setAsideAs() const { return setAside_; }
+
+  int getInt(const std::string& key, int fallback = 0) const;
+  float getFloat(const std::string& key, float fallback = 0.0f) const;
+  std::string getString(const std::string& key, const std::string& fallback = "") const;
+  bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+  void setInt(const std::string& key, int v) { set(key, v); }
+  void setFloat(const std::string& key, float v) { set(key, v); }
+  void setString(const std::string& key, const std::string& v) { set(key, v); }
+  void deleteKey(const std::string& key);
+  void deleteAll();
+  // Every set is already durable; kept for callers that ask for an explicit save.
+  void save() {}
+
+  const std::map<std::string, Value>& all() const { return values_; }
+
+ private:
+  void set(const std::string& key, Value v);
+  bool openFile(const std::string& path, std::string* why);
+  bool loadAll(std::string* why);
+  void setAsideCorrupt(const std::string& why);
+  bool exec(const char* sql, std::string* why = nullptr);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  std::string path_;
+  std::optional<std::string> setAside_;
+  std::map<std::string, Value> values_;
+};
+
+}  // namespace engine

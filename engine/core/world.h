@@ -1,0 +1,199 @@
+// The world: every scene object, the frame loop, time, timers, routines, scenes, input,
+// preferences and the device clock.
+//
+// One frame (step(dt)), in this order:
+//   1. starts of components that have not started yet
+//   2. physics steps at a fixed 0.02 s from an accumulator; each step: fixedUpdate,
+//      simulation (contact and trigger hooks are called from inside it), then routines
+//      waiting for the physics step
+//   3. input snapshot
+//   4. starts of components added since (1)
+//   5. update
+//   6. routines waiting a frame, seconds, real seconds or a predicate
+//   7. timers due
+//   8. lateUpdate
+//   9. render
+//  10. routines waiting for the end of the frame
+//  11. destruction of everything destroyed during the frame, then a pending scene load
+#pragma once
+
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The physics layer plugs in here; the world calls it once per fixed step.
+class PhysicsSimulator {
+ public:
+  virtual ~PhysicsSimulator() = default;
+  virtual void simulate(float step) = 0;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+using PrefabBuilder = std::function<GameObject*(World&, GameObject* parent)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  void destroy(GameObject* obj, double delaySeconds = 0);
+  void destroy(Component* c);
+  // First active object with that name, in creation order.
+  GameObject* find(std::string_view name) const;
+  GameObject* findIncludingInactive(std::string_view name) const;
+  std::vector<GameObject*> roots() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  template <typename T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      for (T* t : o->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+
+  // Prefabs: named builders that make a fresh copy of an object tree.
+  void registerPrefab(const std::string& name, PrefabBuilder builder);
+  GameObject* instantiate(const std::string& prefab, GameObject* parent = nullptr);
+  bool hasPrefab(const std::string& name) const { return prefabs_.count(name) != 0; }
+
+  // Scenes.
+  void registerScene(const std::string& name, SceneBuilder builder);
+  bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+  // Takes effect at the end of the current frame.
+  void loadScene(const std::string& name);
+  // Loads now (start-up, tests); destroys non-surviving objects first.
+  void loadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  int sceneLoadCount() const { return sceneLoads_; }
+
+  // The frame loop.
+  void step(float dtSeconds);
+  void setPhysics(PhysicsSimulator* sim) { physics_ = sim; }
+  void setRenderHook(std::function<void()> hook) { render_ = std::move(hook); }
+  // Called with the frame's stage as it runs; for tests and tools.
+  void setStageObserver(std::function<void(const char*)> obs) { stageObserver_ = std::move(obs); }
+
+  const Time& time() const { return time_; }
+  void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  float timeScale() const { return time_.timeScale; }
+
+  // Application events.
+  void applicationPause(bool paused);
+  void applicationQuit();
+  bool quitRequested() const { return quit_; }
+  bool paused() const { return paused_; }
+
+  Input& input() { return input_; }
+  Prefs& prefs() { return prefs_; }
+  DeviceClock& clock() { return clock_; }
+
+  // Engine timers not owned by a component (delayed destruction, tools).
+  TimerId invokeGlobal(double delaySeconds, std::function<void()> fn);
+
+  // Internal: used by components and the physics layer.
+  void dispatchCollisionEnter(GameObject& target, const Contact& c);
+  void dispatchCollisionExit(GameObject& target, const Contact& c);
+  void dispatchTriggerEnter(GameObject& target, const Contact& c);
+  void dispatchTriggerExit(GameObject& target, const Contact& c);
+  TimerId addTimer(Component* owner, double delay, double interval, std::function<void()> fn);
+  void cancelTimer(TimerId id);
+  void cancelTimersOf(const Component* owner);
+  bool hasTimersOf(const Component* owner) const;
+  RoutineId startRoutine(Component* owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopRoutinesOf(const Component* owner);
+  bool isRoutineRunning(RoutineId id) const;
+  int stage() const { return stage_; }
+  void registerComponent(Component* c) { components_.push_back(c); }
+
+ private:
+  struct TimerEntry {
+    TimerId id;
+    Ref<Component> owner;
+    bool hasOwner;
+    double due;
+    double interval;  // < 0: once
+    std::function<void()> fn;
+  };
+  struct RoutineEntry {
+    RoutineId id;
+    Routine::Handle handle;
+    Component* owner;
+    bool dead = false;
+    bool running = false;
+  };
+
+  void runStarts();
+  void runPhysicsSteps();
+  void runRoutines(WaitKind which);
+  bool routineReady(const RoutineEntry& r, WaitKind which) const;
+  void resumeRoutine(RoutineEntry& r);
+  void finishRoutine(RoutineEntry& r);
+  void pruneRoutines();
+  void runTimers();
+  void flushDestroyed();
+  void destroyNow(GameObject* obj);
+  void destroyComponentNow(Component* c);
+  void markDestroy(GameObject* obj);
+  void observe(const char* stage);
+  template <typename Fn>
+  void forEachLive(Fn&& fn);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; compacted at the end of a frame
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<TimerEntry> timers_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::map<std::string, PrefabBuilder> prefabs_;
+  std::optional<std::string> pendingScene_;
+  std::string activeScene_;
+  int sceneLoads_ = 0;
+  Time time_;
+  double accumulator_ = 0;
+  PhysicsSimulator* physics_ = nullptr;
+  std::function<void()> render_;
+  std::function<void(const char*)> stageObserver_;
+  Input input_;
+  Prefs prefs_;
+  DeviceClock clock_;
+  uint64_t nextTimerId_ = 1;
+  uint64_t nextRoutineId_ = 1;
+  int stage_ = 0;
+  bool paused_ = false;
+  bool quit_ = false;
+  bool componentsDirty_ = false;
+};
+
+// The world the game runs in (the most recently created one that still exists).
+World& world();
+bool hasWorld();
+
+}  // namespace engine
