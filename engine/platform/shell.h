@@ -1,0 +1,61 @@
+// What a shell (headless, offscreen or windowed) needs to run the game, and the game's
+// command-line options.
+#pragma once
+
+#include "engine/core/world.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::platform {
+
+struct Screenshot {
+  double atSeconds = 0;  // run seconds (unscaled) at which to capture
+  std::string path;      // PNG file
+};
+
+struct ShellOptions {
+  bool headless = false;   // null renderer and null audio, fixed dt, no window
+  bool offscreen = false;  // real rendering without a display
+  std::string dataDir;     // preference store and logs
+  std::optional<std::string> scriptPath;
+  std::optional<std::string> reportPath;
+  std::optional<uint64_t> seed;
+  std::vector<Screenshot> screenshots;
+  std::string backendUrl;  // empty: the game decides (embedded server)
+  int width = 540;         // window size in pixels (portrait by default)
+  int height = 960;
+  bool showHelp = false;
+};
+
+// The game plugs itself into a shell through this.
+struct GameDefinition {
+  std::string title = "Hoopvane";
+  // Registers scenes, prefabs, verbs and report fields; called once before the first scene.
+  std::function<void(World&)> setUp;
+  std::string firstScene;
+  // Called once per frame before the world steps (platform glue, e.g. network completions).
+  std::function<void(World&)> beforeFrame;
+  // Called once when the shell ends (flush, stop embedded services).
+  std::function<void(World&)> tearDown;
+};
+
+// Parses argv. Returns the options, or an error line for a bad command line.
+std::optional<ShellOptions> parseOptions(int argc, char** argv, std::string& error);
+std::string usage(const char* program);
+
+// Default data directory: $XDG_DATA_HOME/hoopvane or ~/.local/share/hoopvane.
+std::string defaultDataDir();
+// Creates the data directory; on failure returns false with one line naming it and the reason.
+bool ensureDataDir(const std::string& dir, std::string& error);
+// Opens the preference store of a data directory (prefs.db), recovering from a corrupt file.
+bool openPrefs(World& world, const std::string& dataDir, std::string& error);
+
+// Runs the game without a window at a fixed dt, driven by the script if one is given.
+// Returns the process exit status (0 end, 2 unreadable script, 3 a wait timed out).
+int runHeadless(const ShellOptions& options, const GameDefinition& game);
+
+}  // namespace engine::platform
