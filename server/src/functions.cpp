@@ -1,0 +1,488 @@
+// The server functions the game calls by name. Each one checks its parameter object strictly,
+// decides every balance itself, and makes each change in one transaction that locks the
+// player's row first and writes a ledger row beside the change.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+
+#include "crypto.h"
+#include "periods.h"
+#include "service.h"
+
+namespace hv::server {
+
+using db::Value;
+using nlohmann::json;
+
+namespace {
+
+constexpr int64_t kMicro = 1'000'000;           // 1 KVT in the fixed-point unit the store keeps
+constexpr int64_t kMaxAmount = 1'000'000'000;   // no single amount of this game comes near it
+constexpr int64_t kMaxUnixSeconds = 4'102'444'800;  // 2100-01-01
+constexpr const char* kReferralBadge = "referralBadge";
+
+ApiError badParam(std::string message) { return ApiError{400, "InvalidParameter", std::move(message)}; }
+
+json reply(const char* type, bool success, json data) {
+    return {{"type", type}, {"success", success}, {"data", std::move(data)}};
+}
+
+// The parameter object of a call: "none" accepts no object or an empty one.
+Params params(const FunctionCall& call, std::initializer_list<const char*> required) {
+    static const json kEmpty = json::object();
+    return Params(call.params ? *call.params : kEmpty, required);
+}
+
+PlayerRow lockRow(db::Connection& c, const std::string& id) {
+    auto p = Store::lockPlayer(c, id);
+    if (!p) throw ApiError{404, "AccountNotFound", "account not found"};
+    return *p;
+}
+
+int64_t srToday(const PlayerRow& p, int64_t day) { return p.srDay == day ? p.sr : 0; }
+
+void setPoints(db::Connection& c, PlayerRow& p, int64_t pt, const std::string& reason, const std::string& ref,
+               int64_t now) {
+    c.exec("UPDATE players SET pt = ? WHERE id = ?", {Value(pt), Value(p.id)});
+    Store::ledger(c, p.id, "PT", pt - p.pt, pt, reason, ref, now);
+    p.pt = pt;
+}
+
+void setKelvet(db::Connection& c, PlayerRow& p, int64_t micro, const std::string& reason, const std::string& ref,
+               int64_t now) {
+    c.exec("UPDATE players SET kvt_micro = ? WHERE id = ?", {Value(micro), Value(p.id)});
+    Store::ledger(c, p.id, "KVT", micro - p.kvtMicro, micro, reason, ref, now);
+    p.kvtMicro = micro;
+}
+
+// "SR" counts the sats cashed out in the current server day; a new day starts it from 0.
+void setRedeemed(db::Connection& c, PlayerRow& p, int64_t day, int64_t sr, const std::string& reason,
+                 const std::string& ref, int64_t now) {
+    int64_t before = srToday(p, day);
+    c.exec("UPDATE players SET sr = ?, sr_day = ? WHERE id = ?", {Value(sr), Value(day), Value(p.id)});
+    Store::ledger(c, p.id, "SR", sr - before, sr, reason, ref, now);
+    p.sr = sr;
+    p.srDay = day;
+}
+
+struct Tournament {
+    const char* statistic;
+    ResetPeriod period;
+    int64_t Settings::*fee;
+};
+constexpr std::array<Tournament, 3> kTournaments = {{{"Daily", ResetPeriod::Daily, &Settings::feeDaily},
+                                                     {"PlayerScore", ResetPeriod::Weekly, &Settings::feeWeekly},
+                                                     {"Monthly", ResetPeriod::Monthly, &Settings::feeMonthly}}};
+
+const Tournament& tournament(const Params& prm) {
+    std::string name = prm.string("leaderBoard", 64);
+    for (const Tournament& t : kTournaments)
+        if (name == t.statistic) return t;
+    throw badParam("\"leaderBoard\" must be Daily, PlayerScore or Monthly");
+}
+
+bool isEthereumAddress(const std::string& a) {
+    if (a.size() != 42 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X')) return false;
+    return std::all_of(a.begin() + 2, a.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::optional<std::string> linkedGamertag(db::Connection& c, const std::string& player) {
+    auto r = c.exec("SELECT gamertag FROM payment_accounts WHERE player_id = ?", {Value(player)});
+    if (r.empty()) return std::nullopt;
+    return r.rows[0].str(0);
+}
+
+// ---- account -------------------------------------------------------------------------------
+
+json createUser(Service& s, FunctionCall& call) {
+    params(call, {});
+    bool created = s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        if (p.kelvetUser) return false;
+        c.exec("UPDATE players SET kelvet_user = 1 WHERE id = ?", {Value(p.id)});
+        return true;
+    });
+    call.logs.push_back(created ? "Kelvet user created" : "Kelvet user already exists");
+    return reply("createUser", true, created ? "created" : "exists");
+}
+
+// ---- points ----------------------------------------------------------------------------------
+
+json getPoints(Service& s, FunctionCall& call) {
+    params(call, {});
+    auto p = s.store().player(call.playerId);
+    if (!p) throw ApiError{404, "AccountNotFound", "account not found"};
+    return reply("getPoints", true, std::to_string(p->pt));
+}
+
+json getsatRedeemed(Service& s, FunctionCall& call) {
+    params(call, {});
+    auto p = s.store().player(call.playerId);
+    if (!p) throw ApiError{404, "AccountNotFound", "account not found"};
+    return reply("getsatRedeemed", true, std::to_string(srToday(*p, utcDay(call.now))));
+}
+
+json addPoint(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"amount"});
+    const int64_t amount = prm.integer("amount", 1, s.settings().addPointMaxPerCall);
+    if (int64_t wait = s.addPointLimit.take(call.playerId); wait > 0)
+        throw ApiError{429, "TooManyRequests", "too many \"addPoint\" calls; try again later", wait};
+    const int64_t day = utcDay(call.now), cap = s.settings().addPointDailyCap;
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        const int64_t used = Store::counter(c, p.id, day, "addPoint");
+        if (used + amount > cap)
+            return reply("addPoint", false,
+                         fmt::format("Daily points limit reached: {} of {} left today", std::max<int64_t>(0, cap - used),
+                                     cap));
+        Store::addToCounter(c, p.id, day, "addPoint", amount);
+        setPoints(c, p, p.pt + amount, "addPoint", "", call.now);
+        call.logs.push_back(fmt::format("Added {} points", amount));
+        return reply("addPoint", true, std::to_string(p.pt));
+    });
+}
+
+json subtractPoint(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"amount"});
+    const int64_t amount = prm.integer("amount", 1, kMaxAmount);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        if (amount > p.pt) return reply("subtractPoint", false, fmt::format("Not enough points: the balance is {}", p.pt));
+        setPoints(c, p, p.pt - amount, "subtractPoint", "", call.now);
+        call.logs.push_back(fmt::format("Subtracted {} points", amount));
+        return reply("subtractPoint", true, std::to_string(p.pt));
+    });
+}
+
+json updateHighScore(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"amount"});
+    const int64_t score = prm.integer("amount", 0, s.settings().maxScore);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        const int64_t best = std::max(p.highScore, score);
+        if (best != p.highScore) c.exec("UPDATE players SET high_score = ? WHERE id = ?", {Value(best), Value(p.id)});
+        // The tournaments rank this game's score in their own period.
+        for (const Tournament& t : kTournaments)
+            Store::updateStatisticIn(c, p.id, t.statistic, periodVersion(t.period, call.now), score, call.now);
+        return reply("UpdateHighScore", true, std::to_string(best));
+    });
+}
+
+// ---- cash-out ----------------------------------------------------------------------------------
+
+json hasDayPassed(Service& s, FunctionCall& call) {
+    params(call, {});
+    auto p = s.store().player(call.playerId);
+    if (!p) throw ApiError{404, "AccountNotFound", "account not found"};
+    const int64_t today = utcDay(call.now);
+    const bool passed = p->srDay < today;
+    return reply("hasDayPassed", passed,
+                 passed ? "A new day has started" : fmt::format("The day ends at {}", isoUtcZ((today + 1) * 86'400'000)));
+}
+
+json setsatRedeemed(Service& s, FunctionCall& call) {
+    params(call, {});
+    const int64_t today = utcDay(call.now);
+    // Only a past day's count is cleared; today's count stays whatever the device says.
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        if (p.srDay < today) setRedeemed(c, p, today, 0, "dayReset", "", call.now);
+        return reply("setsatRedeemed", true, std::to_string(srToday(p, today)));
+    });
+}
+
+json withdraw(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"amount"});
+    const int64_t limit = s.settings().withdrawDailyLimit;
+    const int64_t asked = prm.integer("amount", -kMaxAmount, kMaxAmount);
+    const int64_t today = utcDay(call.now);
+
+    struct Reservation {
+        json refusal;  // set when nothing is paid
+        std::string payoutId, gamertag;
+        int64_t sats = 0;
+    };
+    // Step 1, one transaction: take the sats from the balance and count them against the day
+    // before the payment service is asked, so concurrent calls can never pay more than allowed.
+    Reservation res = s.store().transact(true, [&](db::Connection& c) {
+        Reservation r;
+        PlayerRow p = lockRow(c, call.playerId);
+        auto tag = linkedGamertag(c, p.id);
+        if (!tag) {
+            r.refusal = reply("withdraw", false, "please login with ZEBEDEE");
+            return r;
+        }
+        const int64_t left = limit - srToday(p, today);
+        if (left <= 0) {
+            r.refusal = reply("withdraw", false, fmt::format("You can withdraw {} sats in a day; come back tomorrow", limit));
+            return r;
+        }
+        if (asked <= 0) throw badParam(fmt::format("\"amount\" must be at least 1 (up to {} sats are left today)", left));
+        if (p.pt <= 0) {
+            r.refusal = reply("withdraw", false, "NOT ENOUGH BALANCE!");
+            return r;
+        }
+        r.sats = std::min({asked, p.pt, left});
+        r.payoutId = "po_" + Store::newId();
+        r.gamertag = *tag;
+        setPoints(c, p, p.pt - r.sats, "withdraw", r.payoutId, call.now);
+        setRedeemed(c, p, today, srToday(p, today) + r.sats, "withdraw", r.payoutId, call.now);
+        c.exec("INSERT INTO payouts(id, player_id, gamertag, amount, day, status, created_at) "
+               "VALUES (?, ?, ?, ?, ?, 'pending', ?)",
+               {Value(r.payoutId), Value(p.id), Value(r.gamertag), Value(r.sats), Value(today), Value(call.now)});
+        return r;
+    });
+    if (!res.refusal.is_null()) return res.refusal;
+
+    // Step 2: the payout, with the payout id as its reference so that a retry pays once.
+    auto paid = s.payments().payout(res.gamertag, res.sats, res.payoutId, "Hoopvane cash-out");
+    if (paid.ok) {
+        s.store().transact(true, [&](db::Connection& c) {
+            c.exec("UPDATE payouts SET status = 'completed', provider_ref = ? WHERE id = ?",
+                   {Value(paid.value), Value(res.payoutId)});
+        });
+        s.logger().info("payout", {{"player", call.playerId}, {"payout", res.payoutId}, {"sats", res.sats}});
+        call.logs.push_back(fmt::format("Paid {} sats to {}", res.sats, res.gamertag));
+        return reply("withdraw", true, fmt::format("{} sats sent to {}", res.sats, res.gamertag));
+    }
+
+    // Step 3: the service refused; give the sats back and free the day's count again.
+    s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        setPoints(c, p, p.pt + res.sats, "withdrawRefund", res.payoutId, call.now);
+        if (p.srDay == today) setRedeemed(c, p, today, std::max<int64_t>(0, p.sr - res.sats), "withdrawRefund",
+                                          res.payoutId, call.now);
+        c.exec("UPDATE payouts SET status = 'failed' WHERE id = ?", {Value(res.payoutId)});
+    });
+    s.logger().warn("payout_failed", {{"player", call.playerId}, {"payout", res.payoutId}, {"reason", paid.error}});
+    return reply("withdraw", false, "The payment service did not accept the payout; nothing was taken");
+}
+
+// ---- token (Kelvet) --------------------------------------------------------------------------
+
+json getKelvet(Service& s, FunctionCall& call) {
+    params(call, {});
+    auto p = s.store().player(call.playerId);
+    if (!p) throw ApiError{404, "AccountNotFound", "account not found"};
+    json out = reply("getKelvet", true, static_cast<double>(p->kvtMicro) / kMicro);
+    out["dataText"] = kelvetText(p->kvtMicro);  // the exact balance, for readers that want it
+    return out;
+}
+
+json addKelvet(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"score", "type", "timestamp", "isTournamentFee"});
+    const int64_t score = prm.integer("score", -kMaxAmount, kMaxAmount);
+    const std::string note = prm.string("type", 200);
+    prm.integer("timestamp", 0, kMaxUnixSeconds);  // the device's clock: recorded nowhere, trusted for nothing
+    const bool fee = prm.boolean("isTournamentFee");
+    if (score == 0) throw badParam("\"score\" must not be 0");
+    const int64_t maxAdd = s.settings().kelvetAddMaxPerCall, cap = s.settings().kelvetAddDailyCap;
+    if (score > maxAdd) throw badParam(fmt::format("\"score\" may add at most {} Kelvet in one call", maxAdd));
+    const int64_t day = utcDay(call.now);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        if (score > 0) {
+            const int64_t used = Store::counter(c, p.id, day, "addKelvet");
+            if (used + score > cap)
+                return reply("addKelvet", false,
+                             fmt::format("Daily Kelvet limit reached: {} of {} left today", std::max<int64_t>(0, cap - used),
+                                         cap));
+            Store::addToCounter(c, p.id, day, "addKelvet", score);
+        } else if (-score * kMicro > p.kvtMicro) {
+            return reply("addKelvet", false, fmt::format("Not enough Kelvet: the balance is {}", kelvetText(p.kvtMicro)));
+        }
+        setKelvet(c, p, p.kvtMicro + score * kMicro, fee ? "addKelvetTournamentFee" : "addKelvet", note, call.now);
+        call.logs.push_back(fmt::format("Kelvet changed by {}", score));
+        return reply("addKelvet", true, kelvetText(p.kvtMicro));
+    });
+}
+
+json withdrawKelvet(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"address", "amountInKelvet", "symbol", "market", "timestamp"});
+    const std::string address = prm.string("address", 64);
+    const double amount = prm.number("amountInKelvet", 0, static_cast<double>(kMaxAmount));
+    const std::string symbol = prm.string("symbol", 16), market = prm.string("market", 32);
+    const int64_t clientTime = prm.integer("timestamp", 0, kMaxUnixSeconds);
+    if (!isEthereumAddress(address)) throw badParam("\"address\" must be 0x followed by 40 hexadecimal digits");
+    if (symbol != "KELVET") throw badParam("\"symbol\" must be KELVET");
+    if (market != "ethereum") throw badParam("\"market\" must be ethereum");
+    const auto micro = static_cast<int64_t>(std::llround(amount * kMicro));
+    if (micro <= 0) throw badParam("\"amountInKelvet\" must be more than 0");
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        if (micro > p.kvtMicro)
+            return reply("withdrawKelvet", false,
+                         fmt::format("Insufficient balance: {} Kelvet available", kelvetText(p.kvtMicro)));
+        const std::string id = "kw_" + Store::newId();
+        setKelvet(c, p, p.kvtMicro - micro, "withdrawKelvet", id, call.now);
+        c.exec("INSERT INTO kelvet_withdrawals(id, player_id, address, amount_micro, symbol, market, client_timestamp, "
+               "status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'queued', ?)",
+               {Value(id), Value(p.id), Value(address), Value(micro), Value(symbol), Value(market), Value(clientTime),
+                Value(call.now)});
+        return reply("withdrawKelvet", true,
+                     fmt::format("Withdrawal {} of {} KELVET to {} is queued", id, kelvetText(micro), address));
+    });
+}
+
+// ---- tournaments -----------------------------------------------------------------------------
+
+json subtractKelvetForTournament(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"amount", "isTournamentFee", "leaderBoard"});
+    const int64_t amount = prm.integer("amount", 0, kMaxAmount);
+    const bool isFee = prm.boolean("isTournamentFee");
+    const Tournament& t = tournament(prm);
+    const int64_t fee = s.settings().*t.fee;
+    if (!isFee) throw badParam("\"isTournamentFee\" must be true");
+    if (amount != fee)
+        throw badParam(fmt::format("\"amount\" must be the entry fee of the {} tournament ({})", t.statistic, fee));
+    const int64_t version = periodVersion(t.period, call.now);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        auto entry = c.exec("SELECT 1 FROM tournament_entries WHERE player_id = ? AND statistic = ? AND version = ?",
+                            {Value(p.id), Value(t.statistic), Value(version)});
+        if (!entry.empty())
+            return reply("subtractKelvetForTournament", true,
+                         fmt::format("Already enrolled in the {} tournament", t.statistic));
+        if (fee * kMicro > p.kvtMicro)
+            return reply("subtractKelvetForTournament", false,
+                         fmt::format("Not enough Kelvet: the entry fee is {}", fee));
+        const std::string ref = fmt::format("{}:{}", t.statistic, version);
+        setKelvet(c, p, p.kvtMicro - fee * kMicro, "tournamentFee", ref, call.now);
+        c.exec("INSERT INTO tournament_entries(player_id, statistic, version, fee_micro, created_at) "
+               "VALUES (?, ?, ?, ?, ?)",
+               {Value(p.id), Value(t.statistic), Value(version), Value(fee * kMicro), Value(call.now)});
+        call.logs.push_back(fmt::format("Enrolled in {} (version {})", t.statistic, version));
+        return reply("subtractKelvetForTournament", true, kelvetText(p.kvtMicro));
+    });
+}
+
+json isEnrolledInTournament(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"leaderBoard"});
+    const Tournament& t = tournament(prm);
+    const int64_t version = periodVersion(t.period, call.now);
+    bool enrolled = s.store().transact(false, [&](db::Connection& c) {
+        return !c.exec("SELECT 1 FROM tournament_entries WHERE player_id = ? AND statistic = ? AND version = ?",
+                       {Value(call.playerId), Value(t.statistic), Value(version)})
+                    .empty();
+    });
+    json out = reply("isEnrolledInTournament", enrolled, enrolled ? "enrolled" : "not enrolled");
+    out["nextReset"] = isoUtcZ(nextResetMs(t.period, call.now));
+    return out;
+}
+
+// ---- referral --------------------------------------------------------------------------------
+
+json referralAnswer(bool ok, int64_t code, const std::string& message, const std::string& data) {
+    return {{"error", !ok},       {"response", message}, {"type", "RedeemReferral"},
+            {"data", data},       {"responseCode", code}, {"success", ok}};
+}
+
+json redeemReferral(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"referralCode"});
+    std::string code = prm.string("referralCode", 64);
+    for (char& ch : code) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    code.erase(0, code.find_first_not_of(' '));
+    code.erase(code.find_last_not_of(' ') + 1);
+    const bool wellFormed = code.size() == 16 && std::all_of(code.begin(), code.end(), [](char ch) {
+                                return std::isdigit(static_cast<unsigned char>(ch)) || (ch >= 'A' && ch <= 'F');
+                            });
+    if (!wellFormed) return referralAnswer(false, 400, "Invalid referral code", "Invalid referral code");
+    if (code == call.playerId)
+        return referralAnswer(false, 400, "You cannot redeem your own referral code",
+                              "You cannot redeem your own referral code");
+    const Settings& cfg = s.settings();
+    const int64_t day = utcDay(call.now);
+    return s.store().transact(true, [&](db::Connection& c) {
+        // Both rows are locked in id order so two players redeeming each other cannot deadlock.
+        std::optional<PlayerRow> me, referrer;
+        for (const std::string& id : {std::min(code, call.playerId), std::max(code, call.playerId)}) {
+            auto row = Store::lockPlayer(c, id);
+            (id == code ? referrer : me) = row;
+        }
+        if (!me) throw ApiError{404, "AccountNotFound", "account not found"};
+        if (!referrer) return referralAnswer(false, 404, "Invalid referral code", "Invalid referral code");
+        auto badge = c.exec("SELECT 1 FROM inventory WHERE player_id = ? AND item_id = ?",
+                            {Value(me->id), Value(kReferralBadge)});
+        if (me->referredBy || !badge.empty())
+            return referralAnswer(false, 409, "You have already redeemed a referral code",
+                                  "You have already redeemed a referral code");
+        if (referrer->referredBy == me->id)
+            return referralAnswer(false, 409, "This player redeemed your code; codes cannot be swapped",
+                                  "This player redeemed your code; codes cannot be swapped");
+        c.exec("UPDATE players SET referred_by = ? WHERE id = ?", {Value(referrer->id), Value(me->id)});
+        c.exec("INSERT INTO inventory(item_instance_id, player_id, item_id, granted_at) VALUES (?, ?, ?, ?)",
+               {Value(Store::newId()), Value(me->id), Value(kReferralBadge), Value(call.now)});
+        if (cfg.referralRewardNew > 0)
+            setPoints(c, *me, me->pt + cfg.referralRewardNew, "referralRedeemed", referrer->id, call.now);
+        // The code's owner is paid for a bounded number of redemptions a day.
+        if (cfg.referralRewardReferrer > 0 &&
+            Store::counter(c, referrer->id, day, "referralReward") < cfg.referralRewardsPerReferrerPerDay) {
+            Store::addToCounter(c, referrer->id, day, "referralReward", 1);
+            setPoints(c, *referrer, referrer->pt + cfg.referralRewardReferrer, "referralReward", me->id, call.now);
+        }
+        call.logs.push_back(fmt::format("Referral redeemed: {} points", cfg.referralRewardNew));
+        call.logs.push_back(fmt::format("Granted {}", kReferralBadge));
+        return referralAnswer(true, 200, fmt::format("You received {} sats!", cfg.referralRewardNew),
+                              std::to_string(me->pt));
+    });
+}
+
+// ---- payment-service sign-in -------------------------------------------------------------------
+
+json getUserData(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"client_id", "code_verifier", "grant_type", "redirect_uri", "code"});
+    CodeExchange ex{prm.string("client_id", 256), prm.string("code", 512), prm.string("code_verifier", 128),
+                    prm.string("redirect_uri", 512)};
+    if (prm.string("grant_type", 64) != "authorization_code")
+        throw badParam("\"grant_type\" must be authorization_code");
+    if (!crypto::constantTimeEqual(ex.clientId, s.settings().paymentClientId))
+        throw badParam("\"client_id\" is not this game's client id");
+    if (ex.code.empty()) throw badParam("\"code\" must not be empty");
+    if (ex.verifier.size() < 43) throw badParam("\"code_verifier\" must have 43 to 128 characters");
+    auto account = s.payments().exchangeCode(ex);
+    if (!account.ok) throw ApiError{400, "PaymentSignInFailed", "sign-in with the payment service failed: " + account.error};
+    const PaymentAccount& a = account.value;
+    s.store().transact(true, [&](db::Connection& c) {
+        lockRow(c, call.playerId);
+        auto other = c.exec("SELECT player_id FROM payment_accounts WHERE provider_user_id = ? AND player_id <> ?",
+                            {Value(a.id), Value(call.playerId)});
+        if (!other.empty())
+            throw ApiError{409, "PaymentAccountInUse", "this payment account is linked to another player"};
+        c.exec("INSERT INTO payment_accounts(player_id, provider_user_id, gamertag, email, linked_at) "
+               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (player_id) DO UPDATE SET provider_user_id = excluded.provider_user_id, "
+               "gamertag = excluded.gamertag, email = excluded.email, linked_at = excluded.linked_at",
+               {Value(call.playerId), Value(a.id), Value(a.gamertag), Value(a.email), Value(call.now)});
+    });
+    s.logger().info("payment_account_linked", {{"player", call.playerId}, {"gamertag", a.gamertag}});
+    call.logs.push_back("Payment account linked: " + a.gamertag);
+    return reply("getUserData", true, {{"email", a.email}, {"gamertag", a.gamertag}});
+}
+
+}  // namespace
+
+const std::unordered_map<std::string, Service::Function>& Service::functions() {
+    static const std::unordered_map<std::string, Function> kTable = {
+        {"createUser", createUser},
+        {"hasDayPassed", hasDayPassed},
+        {"getPoints", getPoints},
+        {"getsatRedeemed", getsatRedeemed},
+        {"addPoint", addPoint},
+        {"subtractPoint", subtractPoint},
+        {"UpdateHighScore", updateHighScore},
+        {"withdraw", withdraw},
+        {"setsatRedeemed", setsatRedeemed},
+        {"getKelvet", getKelvet},
+        {"addKelvet", addKelvet},
+        {"withdrawKelvet", withdrawKelvet},
+        {"subtractKelvetForTournament", subtractKelvetForTournament},
+        {"isEnrolledInTournament", isEnrolledInTournament},
+        {"RedeemReferral", redeemReferral},
+        {"getUserData", getUserData},
+    };
+    return kTable;
+}
+
+}  // namespace hv::server

@@ -1,0 +1,119 @@
+// The game's data on top of the storage interface: accounts, sessions, balances with their
+// ledger, statistics and leaderboards. Every balance change runs in one transaction together
+// with its ledger row; the player's row is locked first so concurrent calls of one player queue.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db.h"
+
+namespace hv::server {
+
+struct PlayerRow {
+    std::string id;
+    std::string customId;
+    std::optional<std::string> displayName;
+    int64_t createdAt = 0;
+    int64_t pt = 0;
+    int64_t sr = 0;
+    int64_t srDay = 0;
+    int64_t kvtMicro = 0;
+    bool kelvetUser = false;
+    int64_t highScore = 0;
+    std::optional<std::string> referredBy;
+};
+
+struct LoginOutcome {
+    PlayerRow player;
+    bool created = false;
+};
+
+struct LeaderboardEntry {
+    int64_t position = 0;  // 0-based
+    std::string playerId;
+    std::optional<std::string> displayName;
+    int64_t value = 0;
+};
+
+struct ItemRow {
+    std::string instanceId;
+    std::string itemId;
+    int64_t grantedAt = 0;
+};
+
+class Store {
+public:
+    Store(std::unique_ptr<db::Database> database, int poolSize);
+
+    void migrate();
+    db::Dialect dialect() const { return pool_.dialect(); }
+    std::string describe() { return pool_.database().describe(); }
+    bool healthy();
+
+    // Runs fn in a transaction on a pooled connection; retried a few times when the database
+    // reports a lock conflict or a serialisation failure.
+    template <class F>
+    auto transact(bool write, F&& fn) -> decltype(fn(std::declval<db::Connection&>()));
+
+    // Accounts and sessions. login() returns nothing when the account is missing and create is off.
+    std::optional<LoginOutcome> login(const std::string& customId, bool create, const std::string& ticketHash,
+                                      int64_t nowMs, int64_t expiresMs);
+    std::optional<std::string> sessionPlayer(const std::string& ticketHash, int64_t nowMs);
+    std::optional<PlayerRow> player(const std::string& id);
+    bool setDisplayName(const std::string& id, const std::string& name, const std::string& key);  // false: taken
+    int64_t purgeExpiredSessions(int64_t nowMs);
+
+    // Statistics: best value per player and version; ties rank by who reached the value first.
+    int64_t updateStatistic(const std::string& playerId, const std::string& name, int64_t version, int64_t value,
+                            int64_t nowMs);
+    std::optional<int64_t> statistic(const std::string& playerId, const std::string& name, int64_t version);
+    std::vector<LeaderboardEntry> leaderboard(const std::string& name, int64_t version, int64_t start, int64_t count);
+    std::vector<LeaderboardEntry> aroundPlayer(const std::string& playerId, const std::string& name, int64_t version,
+                                               int64_t count);
+
+    std::vector<ItemRow> inventory(const std::string& playerId);
+
+    // Helpers for the server functions (inside a transaction).
+    static std::optional<PlayerRow> lockPlayer(db::Connection& c, const std::string& id);
+    static void ledger(db::Connection& c, const std::string& playerId, const std::string& currency, int64_t delta,
+                       int64_t balanceAfter, const std::string& reason, const std::string& ref, int64_t nowMs);
+    // Best-value update of one statistic version inside a running transaction; returns the kept value.
+    static int64_t updateStatisticIn(db::Connection& c, const std::string& playerId, const std::string& name,
+                                     int64_t version, int64_t value, int64_t nowMs);
+    static int64_t counter(db::Connection& c, const std::string& playerId, int64_t day, const std::string& name);
+    static void addToCounter(db::Connection& c, const std::string& playerId, int64_t day, const std::string& name,
+                             int64_t delta);
+
+    static std::string newId();  // 16 upper-case hex digits (64 random bits)
+
+private:
+    static PlayerRow readPlayer(const db::Row& r);
+    db::Pool pool_;
+};
+
+template <class F>
+auto Store::transact(bool write, F&& fn) -> decltype(fn(std::declval<db::Connection&>())) {
+    for (int attempt = 0;; ++attempt) {
+        auto lease = pool_.acquire();
+        try {
+            db::Tx tx(*lease, write);
+            if constexpr (std::is_void_v<decltype(fn(*lease))>) {
+                fn(*lease);
+                tx.commit();
+                return;
+            } else {
+                auto result = fn(*lease);
+                tx.commit();
+                return result;
+            }
+        } catch (const db::DbError& e) {
+            if (!lease->healthy()) lease.discard();
+            if (e.kind() != db::DbError::Kind::Busy || attempt >= 8) throw;
+        }
+    }
+}
+
+}  // namespace hv::server
