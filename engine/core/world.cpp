@@ -250,12 +250,14 @@ RoutineId World::startRoutine(Component* owner, Routine routine) {
 bool World::routineReady(const RoutineEntry& r, WaitKind which) const {
   const WaitState& w = r.handle.promise().wait;
   const uint64_t frame = time_.frameCount;
+  // A wait begun between frames (set-up code, tools) counts as begun in the frame before.
+  const bool laterFrame = frame > w.frame || (w.stage == kIdle && frame == w.frame);
   switch (w.kind) {
-    case WaitKind::Frame: return which == WaitKind::Frame && frame > w.frame;
-    case WaitKind::Seconds: return which == WaitKind::Frame && frame > w.frame && time_.time + kTimeEpsilon >= w.until;
+    case WaitKind::Frame: return which == WaitKind::Frame && laterFrame;
+    case WaitKind::Seconds: return which == WaitKind::Frame && laterFrame && time_.time + kTimeEpsilon >= w.until;
     case WaitKind::RealSeconds:
-      return which == WaitKind::Frame && frame > w.frame && time_.unscaledTime + kTimeEpsilon >= w.until;
-    case WaitKind::Until: return which == WaitKind::Frame && frame > w.frame && w.predicate && w.predicate();
+      return which == WaitKind::Frame && laterFrame && time_.unscaledTime + kTimeEpsilon >= w.until;
+    case WaitKind::Until: return which == WaitKind::Frame && laterFrame && w.predicate && w.predicate();
     case WaitKind::EndOfFrame:
       return which == WaitKind::EndOfFrame && (frame > w.frame || w.stage < kEndOfFrame);
     case WaitKind::PhysicsStep: return which == WaitKind::PhysicsStep && time_.physicsSteps > w.physicsStep;

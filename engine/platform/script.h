@@ -53,7 +53,8 @@ class ScriptRegistry {
 };
 
 struct Script {
-  float dt = 1.0f / 60.0f;
+  float dt = 1.0f / 60.0f;      // the frame time the world steps with
+  double dtSeconds = 1.0 / 60.0;  // the same, unrounded, for counting run time
   std::optional<uint64_t> seed;
   int screenWidth = 720;
   int screenHeight = 1280;
@@ -75,14 +76,19 @@ class ScriptRunner {
  public:
   ScriptRunner(Script script, World& world);
 
+  // Builds every event's task up front, so a bad verb or argument is found before play
+  // starts. Call after the game has registered its verbs. False: `error` names the event.
+  bool prepare(std::string& error);
+
   // Before each world step: starts due events and polls the running one.
   void beforeFrame();
   // After each world step: counts run time, checks the hard stop and the app's quit.
   void afterFrame();
   bool finished() const { return finished_; }
-  // "end", "timeout" or "quit".
+  // "end", "timeout", "quit" or "error".
   const std::string& exitKind() const { return exit_; }
-  // 0 end or quit, 2 a failed event (bad verb arguments at run time), 3 a timed-out wait.
+  // 0 end or quit, 3 a timed-out wait or the hard stop, 4 an event that failed at run time
+  // (e.g. a click on an item that is not there).
   int exitCode() const { return code_; }
   const std::string& failure() const { return failure_; }
   double runSeconds() const { return seconds_; }
@@ -98,8 +104,10 @@ class ScriptRunner {
 
   Script script_;
   World& world_;
+  std::vector<std::unique_ptr<ScriptTask>> tasks_;
+  std::vector<double> afters_;
   size_t next_ = 0;
-  std::unique_ptr<ScriptTask> current_;
+  ScriptTask* current_ = nullptr;
   double lastEventEnd_ = 0;
   double seconds_ = 0;
   uint64_t frames_ = 0;

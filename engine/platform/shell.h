@@ -54,8 +54,31 @@ bool ensureDataDir(const std::string& dir, std::string& error);
 // Opens the preference store of a data directory (prefs.db), recovering from a corrupt file.
 bool openPrefs(World& world, const std::string& dataDir, std::string& error);
 
-// Runs the game without a window at a fixed dt, driven by the script if one is given.
-// Returns the process exit status (0 end, 2 unreadable script, 3 a wait timed out).
+// What a display adds to a run: events in, frames out. Headless runs have none.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Called once after the world exists and before the first scene (create GPU resources,
+  // set the screen size the script or window asks for).
+  virtual bool open(World& world, std::string& error) = 0;
+  // Feeds window and input events to the world; false once the user closed the window.
+  virtual bool pump(World& world) = 0;
+  // Draws the frame just stepped. `runSeconds` is unscaled time since start (screenshots).
+  virtual void present(World& world, double runSeconds) = 0;
+  virtual void close(World& world) = 0;
+};
+
+// Runs the game. With a script: fixed dt from the script, events, report, exit status
+// (0 end or quit, 2 unreadable script, 3 a wait timed out or the hard stop, 4 an event
+// failed). Without a script: real frame time until the window closes (a presenter is
+// needed for that; headless without a script runs until the app quits or max time).
+// `presenter` may be null (headless).
+int runSession(const ShellOptions& options, const GameDefinition& game, Presenter* presenter);
+
+// runSession without a presenter.
 int runHeadless(const ShellOptions& options, const GameDefinition& game);
+
+// The SDL2 shell (window, or offscreen with --offscreen); defined in engine/platform/sdl.
+int runWindowed(const ShellOptions& options, const GameDefinition& game);
 
 }  // namespace engine::platform

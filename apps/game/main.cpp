@@ -1,0 +1,29 @@
+// hoopvane: the game. Headless (scripted play), offscreen or in a window.
+#include "apps/game/game_definition.h"
+#include "engine/platform/shell.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  using namespace engine::platform;
+  std::string error;
+  auto options = parseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "hoopvane: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->showHelp) {
+    std::fputs(usage(argv[0]).c_str(), stdout);
+    return 0;
+  }
+  GameDefinition game = hoopvane::makeGameDefinition(*options);
+  if (options->headless) return runHeadless(*options, game);
+#ifdef HV_HAVE_SDL_SHELL
+  return runWindowed(*options, game);
+#else
+  std::fprintf(stderr,
+               "hoopvane: this build has no window shell yet; run with --headless "
+               "(see --help)\n");
+  return 1;
+#endif
+}

@@ -1,0 +1,114 @@
+// The run of one game session: set-up, the frame loop, and the scripted-play report.
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/script.h"
+#include "engine/platform/shell.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace engine::platform {
+namespace {
+
+int failWith(int code, const std::string& line) {
+  std::fprintf(stderr, "hoopvane: %s\n", line.c_str());
+  return code;
+}
+
+// Scripted frames: fixed dt from the script, events before each frame.
+int runScripted(const ShellOptions& options, const GameDefinition& game, Presenter* presenter, World& world,
+                ScriptRunner& runner) {
+  const float dt = runner.dt();
+  while (!runner.finished()) {
+    if (presenter && !presenter->pump(world)) world.applicationQuit();
+    runner.beforeFrame();
+    if (runner.finished()) break;
+    if (world.paused()) {
+      // In the background nothing steps, but the device's clock goes on.
+      world.clock().advance(dt);
+    } else {
+      if (game.beforeFrame) game.beforeFrame(world);
+      world.step(dt);
+      if (presenter) presenter->present(world, runner.runSeconds() + dt);
+    }
+    runner.afterFrame();
+  }
+  // The report shows the game as the script left it, before the process winds down.
+  if (options.reportPath) {
+    std::string error;
+    if (!runner.writeReport(*options.reportPath, error)) return failWith(1, error);
+  }
+  if (runner.exitCode() != 0 && !runner.failure().empty()) std::fprintf(stderr, "hoopvane: %s\n", runner.failure().c_str());
+  return runner.exitCode();
+}
+
+// Free play in a window: real frame time until the window closes or the game quits.
+int runFree(const GameDefinition& game, Presenter& presenter, World& world) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  double runSeconds = 0;
+  while (!world.quitRequested()) {
+    if (!presenter.pump(world)) {
+      world.applicationQuit();
+      break;
+    }
+    auto now = clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    runSeconds += dt;
+    if (world.paused()) continue;
+    if (game.beforeFrame) game.beforeFrame(world);
+    world.step(dt);
+    presenter.present(world, runSeconds);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runSession(const ShellOptions& options, const GameDefinition& game, Presenter* presenter) {
+  std::string error;
+  if (!ensureDataDir(options.dataDir, error)) return failWith(1, error);
+  if (!options.screenshots.empty() && !presenter)
+    log::warning("screenshots need --offscreen (or a window); none will be taken in a headless run");
+
+  World world;
+  if (!openPrefs(world, options.dataDir, error)) return failWith(1, error);
+  if (game.setUp) game.setUp(world);
+
+  // Without a script a headless run has nothing to drive it: it runs one frame of the first
+  // scene (a smoke run) and reports.
+  std::optional<Script> script;
+  if (options.scriptPath) {
+    script = loadScript(*options.scriptPath, error);
+    if (!script) return failWith(2, error);
+  } else if (!presenter || options.offscreen) {
+    script = Script{};
+  }
+
+  std::optional<ScriptRunner> runner;
+  if (script) {
+    runner.emplace(*script, world);
+    if (!runner->prepare(error)) return failWith(2, error);
+    if (!applyScriptSetup(*script, world, error)) return failWith(2, error);
+  } else {
+    world.input().setScreenSize(options.width, options.height);
+  }
+  if (options.seed) random().setSeed(*options.seed);
+
+  if (presenter && !presenter->open(world, error)) return failWith(1, error);
+  if (!game.firstScene.empty()) {
+    if (!world.hasScene(game.firstScene)) return failWith(1, "no scene named \"" + game.firstScene + "\" is registered");
+    world.loadSceneNow(game.firstScene);
+  }
+
+  int code = runner ? runScripted(options, game, presenter, world, *runner) : runFree(game, *presenter, world);
+  if (!world.quitRequested()) world.applicationQuit();
+  if (game.tearDown) game.tearDown(world);
+  if (presenter) presenter->close(world);
+  return code;
+}
+
+int runHeadless(const ShellOptions& options, const GameDefinition& game) { return runSession(options, game, nullptr); }
+
+}  // namespace engine::platform
