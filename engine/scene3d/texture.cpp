@@ -1,0 +1,52 @@
+#include "engine/scene3d/texture.h"
+
+#include <cmath>
+
+namespace engine {
+
+Texture::Texture(int width, int height, Color fillColor)
+    : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
+  fill(fillColor);
+}
+
+void Texture::setPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint32_t packed = packRgba8(c);
+  size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+  for (int i = 0; i < 4; ++i) pixels_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(packed >> (8 * i));
+}
+
+Color Texture::pixel(int x, int y) const {
+  x = clamp(x, 0, width_ - 1);
+  y = clamp(y, 0, height_ - 1);
+  size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+  return Color::rgba8(pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]);
+}
+
+void Texture::fill(const Color& c) {
+  uint32_t packed = packRgba8(c);
+  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = static_cast<uint8_t>(packed >> (8 * (i % 4)));
+  markChanged();
+}
+
+Color Texture::sample(Vec2 uv) const {
+  float fx = uv.x * static_cast<float>(width_) - 0.5f;
+  float fy = uv.y * static_cast<float>(height_) - 0.5f;
+  int x0 = static_cast<int>(std::floor(fx));
+  int y0 = static_cast<int>(std::floor(fy));
+  float tx = fx - static_cast<float>(x0);
+  float ty = fy - static_cast<float>(y0);
+  auto at = [&](int x, int y) {
+    if (wrap == TextureWrap::Repeat) {
+      x = ((x % width_) + width_) % width_;
+      y = ((y % height_) + height_) % height_;
+    }
+    return pixel(x, y);  // clamps
+  };
+  Color bottom = lerpUnclamped(at(x0, y0), at(x0 + 1, y0), tx);
+  Color top = lerpUnclamped(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+  return lerpUnclamped(bottom, top, ty);
+}
+
+}  // namespace engine
