@@ -99,7 +99,15 @@ public:
         if (PQtransactionStatus(h_) != PQTRANS_IDLE) script("ROLLBACK");
     }
     Dialect dialect() const override { return Dialect::Postgres; }
-    bool healthy() override { return PQstatus(h_) == CONNECTION_OK; }
+    bool healthy() override {
+        if (broken_ || PQstatus(h_) != CONNECTION_OK) return false;
+        try {
+            exec("SELECT 1", {});
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
 
 private:
     void check(PGresult* r, std::string_view what) {

@@ -194,6 +194,20 @@ json setsatRedeemed(Service& s, FunctionCall& call) {
     });
 }
 
+// Gives back a payout that the payment service refused, once (only a pending payout is refunded).
+void refundPayout(Service& s, const std::string& payoutId, const std::string& player, int64_t sats, int64_t day,
+                  int64_t now) {
+    s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, player);
+        if (c.exec("UPDATE payouts SET status = 'failed' WHERE id = ? AND status = 'pending'", {Value(payoutId)})
+                .affected != 1)
+            return;
+        setPoints(c, p, p.pt + sats, "withdrawRefund", payoutId, now);
+        if (p.srDay == day)
+            setRedeemed(c, p, day, std::max<int64_t>(0, p.sr - sats), "withdrawRefund", payoutId, now);
+    });
+}
+
 json withdraw(Service& s, FunctionCall& call) {
     auto prm = params(call, {"amount"});
     const int64_t limit = s.settings().withdrawDailyLimit;
@@ -241,7 +255,7 @@ json withdraw(Service& s, FunctionCall& call) {
     auto paid = s.payments().payout(res.gamertag, res.sats, res.payoutId, "Hoopvane cash-out");
     if (paid.ok) {
         s.store().transact(true, [&](db::Connection& c) {
-            c.exec("UPDATE payouts SET status = 'completed', provider_ref = ? WHERE id = ?",
+            c.exec("UPDATE payouts SET status = 'completed', provider_ref = ? WHERE id = ? AND status = 'pending'",
                    {Value(paid.value), Value(res.payoutId)});
         });
         s.logger().info("payout", {{"player", call.playerId}, {"payout", res.payoutId}, {"sats", res.sats}});
@@ -250,13 +264,7 @@ json withdraw(Service& s, FunctionCall& call) {
     }
 
     // Step 3: the service refused; give the sats back and free the day's count again.
-    s.store().transact(true, [&](db::Connection& c) {
-        PlayerRow p = lockRow(c, call.playerId);
-        setPoints(c, p, p.pt + res.sats, "withdrawRefund", res.payoutId, call.now);
-        if (p.srDay == today) setRedeemed(c, p, today, std::max<int64_t>(0, p.sr - res.sats), "withdrawRefund",
-                                          res.payoutId, call.now);
-        c.exec("UPDATE payouts SET status = 'failed' WHERE id = ?", {Value(res.payoutId)});
-    });
+    refundPayout(s, res.payoutId, call.playerId, res.sats, today, call.now);
     s.logger().warn("payout_failed", {{"player", call.playerId}, {"payout", res.payoutId}, {"reason", paid.error}});
     return reply("withdraw", false, "The payment service did not accept the payout; nothing was taken");
 }
@@ -462,6 +470,30 @@ json getUserData(Service& s, FunctionCall& call) {
 }
 
 }  // namespace
+
+// A payout left pending by a stopped process is asked for again with the same reference, which
+// pays it at most once; a refusal refunds it. Only old ones: a young one may still be in flight.
+void Service::recoverPayouts() {
+    const int64_t t = now();
+    auto pending = store_->transact(false, [&](db::Connection& c) {
+        return c.exec("SELECT id, player_id, gamertag, amount, day FROM payouts WHERE status = 'pending' AND "
+                      "created_at < ? ORDER BY created_at",
+                      {Value(t - 10 * 60 * 1000)});
+    });
+    for (auto& row : pending.rows) {
+        const std::string id = row.str(0), player = row.str(1);
+        auto paid = provider_->payout(row.str(2), row.i64(3), id, "Hoopvane cash-out");
+        if (paid.ok) {
+            store_->transact(true, [&](db::Connection& c) {
+                c.exec("UPDATE payouts SET status = 'completed', provider_ref = ? WHERE id = ? AND status = 'pending'",
+                       {Value(paid.value), Value(id)});
+            });
+        } else {
+            refundPayout(*this, id, player, row.i64(3), row.i64(4), t);
+        }
+        log_->info("payout_recovered", {{"payout", id}, {"paid", paid.ok}});
+    }
+}
 
 const std::unordered_map<std::string, Service::Function>& Service::functions() {
     static const std::unordered_map<std::string, Function> kTable = {

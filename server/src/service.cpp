@@ -22,8 +22,31 @@ Response jsonResponse(int status, const json& j) {
     return r;
 }
 
+// Deeply nested JSON is refused before parsing: nothing here needs more than a few levels, and
+// writing such a value back out would recurse once per level.
+bool tooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 json parseBody(const std::string& body) {
     if (body.empty()) return json::object();
+    if (tooDeep(body, kMaxJsonDepth))
+        throw ApiError{400, "InvalidJson", fmt::format("the request body nests deeper than {} levels", kMaxJsonDepth)};
     json j = json::parse(body, nullptr, false);
     if (j.is_discarded()) throw ApiError{400, "InvalidJson", "the request body is not valid JSON"};
     return j;
@@ -177,11 +200,14 @@ Service::Service(const Settings& s)
     if (s.paymentBaseUrl.empty())
         provider_ = makeSandboxProvider(*sandbox_);
     else
-        provider_ = makeHttpProvider(s.paymentBaseUrl, s.paymentClientId, sandbox_->clientSecret());
+        provider_ = makeHttpProvider(s.paymentBaseUrl, s.paymentClientId, s.paymentClientSecret);
     log_->info("store_ready", {{"store", store_->describe()}, {"schema", latestSchemaVersion()},
                                {"payments", s.paymentBaseUrl.empty() ? "sandbox (in process)" : s.paymentBaseUrl},
                                {"client_id", s.paymentClientId},
                                {"client_secret", s.paymentClientSecret.empty() ? "generated" : "set"}});
+    if (!s.paymentBaseUrl.empty() && s.paymentClientSecret.empty())
+        log_->warn("payment_secret_missing", {{"detail", "a payment base address is set but no client secret"}});
+    recoverPayouts();
 }
 
 Service::~Service() = default;
@@ -191,13 +217,14 @@ void Service::limit(RateLimiter& limiter, const std::string& key) {
         throw ApiError{429, "TooManyRequests", "too many requests; try again later", wait};
 }
 
-std::string Service::authenticate(const Request& req) {
+std::string Service::authenticate(const Request& req, bool queryTicket) {
     std::string ticket;
     if (auto it = req.headers.find("authorization"); it != req.headers.end()) {
         const std::string& h = it->second;
         if (h.rfind("Bearer ", 0) == 0) ticket = h.substr(7);
     }
-    if (ticket.empty())
+    // Realtime-database clients pass the ticket as "?auth=" the way that REST form does.
+    if (ticket.empty() && queryTicket)
         if (auto it = req.query.find("auth"); it != req.query.end()) ticket = it->second;
     if (ticket.empty()) throw ApiError{401, "NotAuthenticated", "a session ticket is required (Authorization: Bearer ...)"};
     if (ticket.size() != 43) throw ApiError{401, "InvalidTicket", "the session ticket is invalid or expired"};
@@ -453,7 +480,7 @@ Response Service::document(const Request& req) {
         ++segLen;
     }
     if (segLen == 0 || segments >= 8 || p.find("..") != std::string::npos) throw badParam("bad document path");
-    std::string player = authenticate(req);
+    std::string player = authenticate(req, true);
     limit(playerLimit_, "p:" + player);
     using db::Value;
     if (req.method == "GET") {
@@ -467,8 +494,8 @@ Response Service::document(const Request& req) {
         return out;
     }
     if (req.method != "PUT") throw ApiError{405, "MethodNotAllowed", "documents take GET and PUT"};
-    json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded()) throw ApiError{400, "InvalidJson", "the request body is not valid JSON"};
+    if (req.body.empty()) throw ApiError{400, "InvalidJson", "the request body must hold a JSON value"};
+    json body = parseBody(req.body);
     std::string text = body.dump();
     bool ok = store_->transact(true, [&](db::Connection& c) {
         auto r = c.exec("SELECT owner FROM documents WHERE path = ?", {Value(p)});

@@ -86,7 +86,8 @@ public:
 
 private:
     Response route(const Request& req);
-    std::string authenticate(const Request& req);  // player id or throws 401
+    std::string authenticate(const Request& req, bool queryTicket = false);  // player id or throws 401
+    void recoverPayouts();
     void limit(RateLimiter& limiter, const std::string& key);
 
     Response login(const Request& req, const nlohmann::json& body);
@@ -118,7 +119,8 @@ private:
     std::atomic<int64_t> lastPurgeMs_{0};
 };
 
-nlohmann::json parseBody(const std::string& body);  // throws ApiError 400 on malformed JSON
+constexpr int kMaxJsonDepth = 32;
+nlohmann::json parseBody(const std::string& body);  // throws ApiError 400 on malformed or too deep JSON
 Response jsonResponse(int status, const nlohmann::json& j);
 std::string kelvetText(int64_t micro);  // "12.5", exact decimal of a micro-token amount
 

@@ -32,6 +32,7 @@ std::string Reply::header(const std::string& name) const {
 
 Client::Client(const std::string& host, int port) : http_(std::make_unique<httplib::Client>(host, port)) {
     http_->set_keep_alive(true);
+    http_->set_tcp_nodelay(true);
     http_->set_connection_timeout(5);
     http_->set_read_timeout(30);
     http_->set_write_timeout(30);
