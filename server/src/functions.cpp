@@ -213,6 +213,14 @@ json withdraw(Service& s, FunctionCall& call) {
     const int64_t limit = s.settings().withdrawDailyLimit;
     const int64_t asked = prm.integer("amount", -kMaxAmount, kMaxAmount);
     const int64_t today = utcDay(call.now);
+    // The game sends what it computed from its mirrors, which is 0 or less once the day's limit
+    // is used up; say so rather than only that the number is wrong.
+    if (asked <= 0) {
+        auto p = s.store().player(call.playerId);
+        const int64_t left = p ? std::max<int64_t>(0, limit - srToday(*p, today)) : 0;
+        throw badParam(left > 0 ? fmt::format("\"amount\" must be at least 1 (up to {} sats are left today)", left)
+                                : fmt::format("\"amount\" must be at least 1; the {} sats of today are used up", limit));
+    }
 
     struct Reservation {
         json refusal;  // set when nothing is paid
@@ -234,7 +242,6 @@ json withdraw(Service& s, FunctionCall& call) {
             r.refusal = reply("withdraw", false, fmt::format("You can withdraw {} sats in a day; come back tomorrow", limit));
             return r;
         }
-        if (asked <= 0) throw badParam(fmt::format("\"amount\" must be at least 1 (up to {} sats are left today)", left));
         if (p.pt <= 0) {
             r.refusal = reply("withdraw", false, "NOT ENOUGH BALANCE!");
             return r;

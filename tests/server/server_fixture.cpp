@@ -55,6 +55,7 @@ void ServerTest::SetUp() {
         dbUrl_ = "sqlite:" + (dir_ / "server.db").string();
     }
     settings_ = baseSettings();
+    adjust(settings_);
     server_ = EmbeddedServer::start(settings_);
 }
 

@@ -38,6 +38,8 @@ protected:
 
     // Settings every test starts from: no rate limits (tests of limits turn them on), quiet logs.
     Settings baseSettings();
+    // A suite's own changes to the settings, applied before the server first starts.
+    virtual void adjust(Settings&) {}
     // Stops the server and starts it again on the same database with changed settings.
     void restart(const std::function<void(Settings&)>& change);
 
