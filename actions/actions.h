@@ -1,0 +1,10 @@
+// Everything of the action framework in one include.
+#pragma once
+
+#include "actions/action.h"
+#include "actions/action_set.h"
+#include "actions/composite.h"
+#include "actions/ease.h"
+#include "actions/move.h"
+#include "actions/rotate_scale.h"
+#include "actions/timing.h"
