@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -11,6 +12,9 @@ namespace {
 const std::string kNone;
 // Bounds the work of one huge step on a short looping clip.
 constexpr int kMaxPassesPerStep = 8;
+// Frame times summed in floats fall a hair short of the length (30 × 0.02 < 0.6); within this
+// a clip counts as at its end, so it ends in the frame its length / speed is reached.
+float endTolerance(float length) { return 1e-5f * std::max(1.0f, length); }
 }  // namespace
 
 int Animation::find(const std::string& name) const {
@@ -121,7 +125,6 @@ bool Animation::fireEvents(const State& s, float from, float to) {
   for (const AnimationEvent& e : s.clip->events) {
     if (e.time <= from) continue;
     if (e.time > to) break;
-    eventCursor_ = e.time;
     dispatch(e);
     if (generation_ != gen) return false;
   }
@@ -135,34 +138,33 @@ void Animation::advance(float dt) {
   float delta = dt * s.speed;
   if (!(delta > 0)) return;  // frozen: pose and events stay where they are
   float t = time_ + delta;
+  // The pose is set before the step's last events fire, so a handler sees the pose of its
+  // moment (the ball on the floor at the bounce) and may start another clip.
   if (s.clip->wrap == ClipWrap::Loop) {
     int passes = 0;
-    while (t >= length) {
+    while (t + endTolerance(length) >= length) {
       if (!fireEvents(s, eventCursor_, length)) return;
-      t -= length;
+      t = std::max(0.0f, t - length);
       eventCursor_ = -1;
       if (++passes >= kMaxPassesPerStep) {
         t = std::fmod(t, length);
         break;
       }
     }
-    if (!fireEvents(s, eventCursor_, t)) return;
-    eventCursor_ = std::max(eventCursor_, t);
     time_ = t;
     sample(s, t);
+    float from = eventCursor_;
+    eventCursor_ = std::max(eventCursor_, t);
+    fireEvents(s, from, t);
     return;
   }
-  if (t >= length) {
-    if (!fireEvents(s, eventCursor_, length)) return;
-    time_ = length;
-    sample(s, length);
-    playing_ = false;
-    return;
-  }
-  if (!fireEvents(s, eventCursor_, t)) return;
-  eventCursor_ = std::max(eventCursor_, t);
-  time_ = t;
-  sample(s, t);
+  bool ends = t + endTolerance(length) >= length;
+  time_ = ends ? length : t;
+  sample(s, time_);
+  float from = eventCursor_;
+  eventCursor_ = std::max(eventCursor_, time_);
+  if (!fireEvents(s, from, time_)) return;
+  if (ends) playing_ = false;
 }
 
 }  // namespace engine

@@ -49,7 +49,12 @@ void ParticleSystem::clear() { alive_ = 0; }
 
 void ParticleSystem::onEnable() {
   SceneComponent::onEnable();
-  if (playOnEnable) restart();
+  // The first play waits for start, so settings made right after adding the component count.
+  if (playOnEnable && started()) restart();
+}
+
+void ParticleSystem::start() {
+  if (playOnEnable && !emitting_) restart();
 }
 
 void ParticleSystem::update() { simulate(world().time().deltaTime()); }

@@ -46,7 +46,8 @@ class ParticleSystem : public SceneComponent {
   // Settings (set before play, or live).
   float duration = 1.0f;  // one cycle
   bool looping = false;
-  bool playOnEnable = true;  // re-activating the object restarts the effect
+  // Plays when the component starts, and restarts whenever the object is re-activated.
+  bool playOnEnable = true;
   float emissionRate = 0;    // particles per second during the cycle
   std::vector<Burst> bursts;
   FloatRange startLifetime{1.0f};
@@ -91,6 +92,7 @@ class ParticleSystem : public SceneComponent {
   void simulate(float dt);
 
   void onEnable() override;
+  void start() override;
   void update() override;
 
  private:
