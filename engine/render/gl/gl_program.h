@@ -1,0 +1,28 @@
+// A linked GL shader program built from the shared GLSL bodies with the prelude of the
+// context's language (GLSL ES 3.00 or GLSL 3.30 core).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine::render {
+
+class GlProgram {
+ public:
+  GlProgram() = default;
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+
+  // False with the compiler's or linker's message (prefixed by `name`).
+  bool build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error);
+  GLuint id() const { return id_; }
+  GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  void use() const { glUseProgram(id_); }
+
+ private:
+  GLuint id_ = 0;
+};
+
+}  // namespace engine::render

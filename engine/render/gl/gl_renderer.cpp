@@ -1,0 +1,212 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include "engine/render/clip_space.h"
+#include "engine/render/gl/effects_pass.h"
+#include "engine/render/gl/gl_shared.h"
+#include "engine/render/gl/mesh_pass.h"
+#include "engine/render/gl/ui_pass.h"
+
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+namespace engine::render {
+
+// GPU timing: a few queries in flight; a result is read once the driver has it, never waited for.
+class GpuTimer {
+ public:
+  ~GpuTimer() {
+    if (available_) glDeleteQueries(kSlots, ids_);
+  }
+  void init(bool es, bool wanted) {
+    es_ = es;
+    if (!wanted) return;
+    available_ = es ? epoxy_has_gl_extension("GL_EXT_disjoint_timer_query") : epoxy_gl_version() >= 33;
+    if (!available_) return;
+    if (es) glGenQueriesEXT(kSlots, ids_);
+    else glGenQueries(kSlots, ids_);
+  }
+  bool available() const { return available_; }
+  void begin() {
+    if (!available_) return;
+    collect();
+    if (pending_[slot_]) return;  // still busy: skip timing this frame
+    if (es_) glBeginQueryEXT(GL_TIME_ELAPSED_EXT, ids_[slot_]);
+    else glBeginQuery(GL_TIME_ELAPSED, ids_[slot_]);
+    running_ = true;
+  }
+  void end() {
+    if (!running_) return;
+    if (es_) glEndQueryEXT(GL_TIME_ELAPSED_EXT);
+    else glEndQuery(GL_TIME_ELAPSED);
+    pending_[slot_] = true;
+    slot_ = (slot_ + 1) % kSlots;
+    running_ = false;
+  }
+  double lastMilliseconds() const { return last_; }
+
+ private:
+  void collect() {
+    if (es_) {
+      GLint disjoint = 0;
+      glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
+      if (disjoint) {
+        // Timings across a disjoint event are meaningless; drop them.
+        for (bool& p : pending_) p = false;
+        return;
+      }
+    }
+    for (int i = 0; i < kSlots; ++i) {
+      if (!pending_[i]) continue;
+      GLuint ready = 0;
+      if (es_) glGetQueryObjectuivEXT(ids_[i], GL_QUERY_RESULT_AVAILABLE_EXT, &ready);
+      else glGetQueryObjectuiv(ids_[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+      if (!ready) continue;
+      GLuint64 ns = 0;
+      if (es_) glGetQueryObjectui64vEXT(ids_[i], GL_QUERY_RESULT_EXT, &ns);
+      else glGetQueryObjectui64v(ids_[i], GL_QUERY_RESULT, &ns);
+      last_ = static_cast<double>(ns) / 1e6;
+      pending_[i] = false;
+    }
+  }
+  static constexpr int kSlots = 4;
+  GLuint ids_[kSlots] = {};
+  bool pending_[kSlots] = {};
+  int slot_ = 0;
+  bool es_ = true, available_ = false, running_ = false;
+  double last_ = -1;
+};
+
+struct GlRenderer::Impl {
+  GlShared shared;
+  MeshPass meshes;
+  EffectsPass effects;
+  UiPass ui;
+  GpuTimer timer;
+  FrameStats stats;
+  std::string version;
+  RenderTarget lastTarget;
+  bool rendered = false;
+  uint64_t frames = 0;
+  ViewContext views[8];
+};
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() {
+  if (impl_ && impl_->shared.instanceBuffer) glDeleteBuffers(1, &impl_->shared.instanceBuffer);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) { return create(error, Options{}); }
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, const Options& options) {
+  const char* version = nullptr;
+  // Without a current context epoxy cannot even ask; glGetString then returns null.
+  version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    error = "no current GL context";
+    return nullptr;
+  }
+  bool es = !epoxy_is_desktop_gl();
+  int v = epoxy_gl_version();
+  if ((es && v < 30) || (!es && v < 33)) {
+    error = std::string("GL too old for the renderer (needs ES 3.0 or GL 3.3): ") + version;
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->version = version;
+  impl->shared.es = es;
+  impl->shared.stats = &impl->stats;
+  glGenBuffers(1, &impl->shared.instanceBuffer);
+  if (!impl->meshes.init(impl->shared, options.shadowMapSize, error)) return nullptr;
+  if (!impl->effects.init(impl->shared, error)) return nullptr;
+  if (!impl->ui.init(impl->shared, error)) return nullptr;
+  impl->timer.init(es, options.gpuTimer);
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+const FrameStats& GlRenderer::stats() const { return impl_->stats; }
+const std::string& GlRenderer::versionString() const { return impl_->version; }
+bool GlRenderer::isEs() const { return impl_->shared.es; }
+bool GlRenderer::hasGpuTimer() const { return impl_->timer.available(); }
+GlyphAtlas& GlRenderer::glyphAtlas() { return impl_->ui.atlas(); }
+
+void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
+  auto started = std::chrono::steady_clock::now();
+  Impl& m = *impl_;
+  m.stats = FrameStats{};
+  m.timer.begin();
+
+  // Fixed state for the whole frame: the meshes' clockwise winding faces the camera.
+  glFrontFace(kFrontFacesClockwise ? GL_CW : GL_CCW);
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  m.meshes.prepare(frame);
+  const size_t viewCount = std::min<size_t>(frame.views.size(), std::size(m.views));
+  for (size_t i = 0; i < viewCount; ++i) m.views[i].setUp(frame.views[i], target.width, target.height);
+
+  bool shadows = viewCount > 0 && m.meshes.renderShadows(frame, m.views[0]);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  if (viewCount == 0) {
+    glViewport(0, 0, target.width, target.height);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (size_t i = 0; i < viewCount; ++i) {
+    const View& v = frame.views[i];
+    const ViewContext& vc = m.views[i];
+    glViewport(vc.x, vc.y, vc.width, vc.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vc.x, vc.y, vc.width, vc.height);
+    glDepthMask(GL_TRUE);
+    if (v.clear == ClearMode::Color || v.clear == ClearMode::Backdrop) {
+      glClearColor(v.clearColor.x, v.clearColor.y, v.clearColor.z, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (v.clear == ClearMode::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (v.clear == ClearMode::Backdrop) m.meshes.drawBackdrop(frame.environment, vc);
+    m.meshes.drawOpaque(frame, vc, shadows);
+    m.meshes.drawTransparent(frame, vc, shadows);
+    m.effects.draw(frame, vc);
+  }
+  glViewport(0, 0, target.width, target.height);
+  m.ui.draw(frame, target.width, target.height);
+
+  m.timer.end();
+  m.stats.gpuMilliseconds = m.timer.lastMilliseconds();
+  m.lastTarget = target;
+  m.rendered = true;
+  // Copies of freed meshes and textures are let go now and then, not every frame.
+  if (++m.frames % 120 == 0) {
+    m.shared.meshes.sweep();
+    m.shared.textures.sweep();
+  }
+  m.stats.cpuMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool GlRenderer::capture(Image& out, std::string* error) {
+  Impl& m = *impl_;
+  if (!m.rendered || m.lastTarget.width <= 0 || m.lastTarget.height <= 0) {
+    if (error) *error = "no frame has been drawn yet";
+    return false;
+  }
+  out.resize(m.lastTarget.width, m.lastTarget.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.lastTarget.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, m.lastTarget.width, m.lastTarget.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  if (glGetError() != GL_NO_ERROR) {
+    if (error) *error = "the GL could not read the frame back";
+    return false;
+  }
+  out.flipRows();
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,281 @@
+#include "engine/render/gl/mesh_pass.h"
+
+#include "engine/render/gl/shaders.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::render {
+
+bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
+  shared_ = &shared;
+  if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, shared.es, error)) return false;
+  if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
+  if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
+  if (!shadow_.init(shadowMapSize)) {
+    error = "the shadow map's framebuffer is incomplete";
+    return false;
+  }
+  GLuint p = surface_.id();
+  u_ = {glGetUniformLocation(p, "uViewProj"),      glGetUniformLocation(p, "uShadowMatrix"),
+        glGetUniformLocation(p, "uUvTransform"),   glGetUniformLocation(p, "uTexture"),
+        glGetUniformLocation(p, "uShadowMap"),     glGetUniformLocation(p, "uLighting"),
+        glGetUniformLocation(p, "uShadowStrength"), glGetUniformLocation(p, "uShadowTexel"),
+        glGetUniformLocation(p, "uToLight"),       glGetUniformLocation(p, "uLightColor"),
+        glGetUniformLocation(p, "uAmbientSky"),    glGetUniformLocation(p, "uAmbientGround"),
+        glGetUniformLocation(p, "uCameraPos"),     glGetUniformLocation(p, "uCutoff"),
+        glGetUniformLocation(p, "uGlossSpec"),     glGetUniformLocation(p, "uEmission"),
+        glGetUniformLocation(p, "uRim"),           glGetUniformLocation(p, "uFog"),
+        glGetUniformLocation(p, "uFogColor")};
+  surface_.use();
+  glUniform1i(u_.texture, 0);
+  glUniform1i(u_.shadowMap, 1);
+  depthViewProj_ = depth_.uniform("uLightViewProj");
+  bdInvViewProj_ = backdrop_.uniform("uInvViewProj");
+  bdTop_ = backdrop_.uniform("uTop");
+  bdHorizon_ = backdrop_.uniform("uHorizon");
+  bdBottom_ = backdrop_.uniform("uBottom");
+  bdDetail_ = backdrop_.uniform("uDetail");
+  glGenVertexArrays(1, &emptyVao_);
+  return true;
+}
+
+void MeshPass::prepare(const RenderFrame& frame) {
+  prepared_.resize(frame.meshes.size());
+  light_ = &frame.light;
+  env_ = &frame.environment;
+  FrameStats& st = *shared_->stats;
+  for (size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    Prepared& p = prepared_[i];
+    p.gpu = shared_->meshes.get(d.mesh, shared_->instanceBuffer, st.uploads);
+    p.texture = shared_->textures.get(d.surface.texture, st.uploads);
+    if (p.gpu) transformBounds(d.model, p.gpu->boundsMin, p.gpu->boundsMax, p.boundsMin, p.boundsMax);
+  }
+}
+
+bool MeshPass::sameBatch(const MeshDraw& a, const Prepared& pa, const MeshDraw& b, const Prepared& pb) const {
+  const Surface& x = a.surface;
+  const Surface& y = b.surface;
+  return pa.gpu == pb.gpu && pa.texture == pb.texture && x.lighting == y.lighting && x.blend == y.blend &&
+         x.doubleSided == y.doubleSided && x.receiveShadows == y.receiveShadows && x.cutoff == y.cutoff &&
+         x.uvScale == y.uvScale && x.uvOffset == y.uvOffset && x.glossiness == y.glossiness &&
+         x.specular == y.specular && x.emission == y.emission && x.rimColor == y.rimColor && x.rimWidth == y.rimWidth;
+}
+
+void MeshPass::bindInstances(const GpuMesh& gpu, size_t firstInstance) {
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, shared_->instanceBuffer);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  size_t base = firstInstance * sizeof(Instance);
+  for (unsigned c = 0; c < 5; ++c)
+    glVertexAttribPointer(shaders::kModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + c * 16 * sizeof(float)));
+}
+
+bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first) {
+  const Light& light = frame.light;
+  if (!light.present || light.shadowStrength <= 0.0f) return false;
+  // The region shadows matter in: ahead of the first view, up to the shadow distance.
+  float dist = std::max(frame.environment.shadowDistance, 1.0f);
+  Vec3 centre = first.position + first.forward * (dist * 0.5f);
+  Vec3 regionMin = centre - Vec3(dist * 0.5f), regionMax = centre + Vec3(dist * 0.5f);
+  Vec3 cMin(1e30f), cMax(-1e30f), rMin(1e30f), rMax(-1e30f);
+  items_.clear();
+  for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    const Prepared& p = prepared_[i];
+    if (!p.gpu || p.gpu->indexCount == 0 || d.surface.blend != Blend::Opaque) continue;
+    Vec3 bMin = glm::max(p.boundsMin, regionMin), bMax = glm::min(p.boundsMax, regionMax);
+    if (bMin.x > bMax.x || bMin.y > bMax.y || bMin.z > bMax.z) continue;
+    if (d.surface.receiveShadows) {
+      rMin = glm::min(rMin, bMin);
+      rMax = glm::max(rMax, bMax);
+    }
+    if (!d.castShadows) continue;
+    cMin = glm::min(cMin, bMin);
+    cMax = glm::max(cMax, bMax);
+    items_.push_back({i, 0});
+  }
+  if (items_.empty() || !shadow_.fit(light.direction, cMin, cMax, rMin, rMax)) return false;
+
+  std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+    const GpuMesh* ga = prepared_[a.draw].gpu;
+    const GpuMesh* gb = prepared_[b.draw].gpu;
+    return ga != gb ? ga < gb : a.draw < b.draw;
+  });
+  instances_.resize(items_.size());
+  for (size_t k = 0; k < items_.size(); ++k) {
+    std::memcpy(instances_[k].model, &frame.meshes[items_[k].draw].model[0][0], sizeof(float) * 16);
+    std::fill(std::begin(instances_[k].tint), std::end(instances_[k].tint), 1.0f);
+  }
+  shared_->uploadInstances(instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer());
+  glViewport(0, 0, shadow_.size(), shadow_.size());
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  depth_.use();
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &shadow_.lightViewProj()[0][0]);
+  for (size_t k = 0; k < items_.size();) {
+    const GpuMesh* g = prepared_[items_[k].draw].gpu;
+    size_t end = k + 1;
+    while (end < items_.size() && prepared_[items_[end].draw].gpu == g) ++end;
+    bindInstances(*g, k);
+    auto count = static_cast<GLsizei>(end - k);
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, g->indexType, nullptr, count);
+    shared_->countDraw(static_cast<int64_t>(g->indexCount / 3) * count);
+    ++shared_->stats->shadowDrawCalls;
+    k = end;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
+void MeshPass::drawBackdrop(const Environment& env, const ViewContext& view) {
+  backdrop_.use();
+  Mat4 inv = glm::inverse(view.viewProj);
+  glUniformMatrix4fv(bdInvViewProj_, 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(bdTop_, 1, &env.backdropTop[0]);
+  glUniform3fv(bdHorizon_, 1, &env.backdropHorizon[0]);
+  glUniform3fv(bdBottom_, 1, &env.backdropBottom[0]);
+  glUniform1f(bdDetail_, env.backdropDetail);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  shared_->countDraw(1);
+}
+
+void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool transparent) {
+  items_.clear();
+  FrameStats& st = *shared_->stats;
+  for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    const Prepared& p = prepared_[i];
+    if (!p.gpu || p.gpu->indexCount == 0) continue;
+    if ((d.surface.blend != Blend::Opaque) != transparent) continue;
+    if (!(d.layerBit & view.cullingMask)) continue;
+    if (!view.sees(p.boundsMin, p.boundsMax)) {
+      ++st.meshesCulled;
+      continue;
+    }
+    ++st.meshesDrawn;
+    items_.push_back({i, view.depthOf((p.boundsMin + p.boundsMax) * 0.5f)});
+  }
+  if (transparent) {
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+      int qa = frame.meshes[a.draw].surface.queue, qb = frame.meshes[b.draw].surface.queue;
+      if (qa != qb) return qa < qb;
+      if (a.depth != b.depth) return a.depth > b.depth;
+      return a.draw < b.draw;
+    });
+  } else {
+    // Group equal state; within a group nearer first so the depth test saves shading.
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+      const Prepared& pa = prepared_[a.draw];
+      const Prepared& pb = prepared_[b.draw];
+      const Surface& sa = frame.meshes[a.draw].surface;
+      const Surface& sb = frame.meshes[b.draw].surface;
+      if (sa.doubleSided != sb.doubleSided) return sb.doubleSided;
+      if (pa.texture != pb.texture) return pa.texture < pb.texture;
+      if (pa.gpu != pb.gpu) return pa.gpu < pb.gpu;
+      if (sa.lighting != sb.lighting) return sa.lighting < sb.lighting;
+      return a.draw < b.draw;
+    });
+  }
+}
+
+void MeshPass::setSurfaceUniforms(const Surface& s, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  Vec4 uv(s.uvScale, s.uvOffset);
+  glUniform4fv(u_.uvTransform, 1, &uv[0]);
+  glUniform1i(u_.lighting, static_cast<int>(s.lighting));
+  glUniform1f(u_.cutoff, s.cutoff);
+  glUniform2f(u_.glossSpec, s.glossiness, s.specular);
+  glUniform3fv(u_.emission, 1, &s.emission[0]);
+  Vec4 rim(Vec3(s.rimColor), s.rimWidth);
+  glUniform4fv(u_.rim, 1, &rim[0]);
+  if (s.doubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  if (s.blend == Blend::Opaque) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    if (s.blend == Blend::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool shadows) {
+  if (items_.empty()) return;
+  instances_.resize(items_.size());
+  for (size_t k = 0; k < items_.size(); ++k) {
+    const MeshDraw& d = frame.meshes[items_[k].draw];
+    std::memcpy(instances_[k].model, &d.model[0][0], sizeof(float) * 16);
+    std::memcpy(instances_[k].tint, &d.surface.color[0], sizeof(float) * 4);
+  }
+  shared_->uploadInstances(instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
+
+  surface_.use();
+  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
+  glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, &shadow_.textureMatrix()[0][0]);
+  glUniform3fv(u_.cameraPos, 1, &view.position[0]);
+  Vec3 toLight = light_->present ? -glm::normalize(light_->direction) : Vec3(0, 1, 0);
+  Vec3 lightColor = light_->present ? light_->color : Vec3(0);
+  glUniform3fv(u_.toLight, 1, &toLight[0]);
+  glUniform3fv(u_.lightColor, 1, &lightColor[0]);
+  glUniform3fv(u_.ambientSky, 1, &env_->ambientSky[0]);
+  glUniform3fv(u_.ambientGround, 1, &env_->ambientGround[0]);
+  Vec4 fog(env_->fogStart, env_->fogEnd, env_->fog ? 1.0f : 0.0f, 0);
+  glUniform4fv(u_.fog, 1, &fog[0]);
+  glUniform3fv(u_.fogColor, 1, &env_->fogColor[0]);
+  float texel = 1.0f / static_cast<float>(shadow_.size());
+  glUniform2f(u_.shadowTexel, texel, texel);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+
+  for (size_t k = 0; k < items_.size();) {
+    const MeshDraw& d = frame.meshes[items_[k].draw];
+    const Prepared& p = prepared_[items_[k].draw];
+    size_t end = k + 1;
+    while (end < items_.size() &&
+           sameBatch(d, p, frame.meshes[items_[end].draw], prepared_[items_[end].draw]))
+      ++end;
+    setSurfaceUniforms(d.surface, p.texture);
+    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
+    glUniform1f(u_.shadowStrength, receives ? light_->shadowStrength : 0.0f);
+    bindInstances(*p.gpu, k);
+    auto count = static_cast<GLsizei>(end - k);
+    glDrawElementsInstanced(GL_TRIANGLES, p.gpu->indexCount, p.gpu->indexType, nullptr, count);
+    shared_->countDraw(static_cast<int64_t>(p.gpu->indexCount / 3) * count);
+    k = end;
+  }
+  glBindVertexArray(0);
+}
+
+void MeshPass::drawOpaque(const RenderFrame& frame, const ViewContext& view, bool shadows) {
+  collect(frame, view, false);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  drawItems(frame, view, shadows);
+}
+
+void MeshPass::drawTransparent(const RenderFrame& frame, const ViewContext& view, bool shadows) {
+  collect(frame, view, true);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  drawItems(frame, view, shadows);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine::render

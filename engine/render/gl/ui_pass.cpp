@@ -1,0 +1,271 @@
+#include "engine/render/gl/ui_pass.h"
+
+#include "engine/core/log.h"
+#include "engine/render/gl/shaders.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace engine::render {
+namespace {
+
+void toBytes(const Vec4& c, float alpha, uint8_t out[4]) {
+  for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+  out[3] = static_cast<uint8_t>(std::clamp(c[3] * alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void set4(float out[4], float a, float b, float c, float d) {
+  out[0] = a;
+  out[1] = b;
+  out[2] = c;
+  out[3] = d;
+}
+
+constexpr float kGlyphMode = 100;
+
+}  // namespace
+
+UiPass::~UiPass() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+}
+
+bool UiPass::init(GlShared& shared, std::string& error) {
+  shared_ = &shared;
+  if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, shared.es, error)) return false;
+  pixelsToClip_ = program_.uniform("uPixelsToClip");
+  atlasSize_ = program_.uniform("uAtlasSize");
+  atlasSpread_ = program_.uniform("uAtlasSpread");
+  atlasSampler_ = program_.uniform("uAtlas");
+  imageSampler_ = program_.uniform("uImage");
+  std::string why;
+  atlasOk_ = atlas_.load(&why);
+  if (!atlasOk_) log::warningf("texts will not be drawn: {}", why);
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glGenTextures(1, &atlasTex_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  auto attrib = [&](GLuint loc, GLint n, GLenum type, bool norm, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, type, norm ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
+  };
+  attrib(0, 2, GL_FLOAT, false, offsetof(Vertex, pos));
+  attrib(1, 2, GL_FLOAT, false, offsetof(Vertex, local));
+  attrib(2, 2, GL_FLOAT, false, offsetof(Vertex, uv));
+  attrib(3, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color));
+  attrib(4, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color2));
+  attrib(5, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, border));
+  attrib(6, 4, GL_FLOAT, false, offsetof(Vertex, box));
+  attrib(7, 4, GL_FLOAT, false, offsetof(Vertex, style));
+  attrib(8, 4, GL_FLOAT, false, offsetof(Vertex, extra));
+  attrib(9, 4, GL_FLOAT, false, offsetof(Vertex, clip));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiPass::ensureIndices(size_t quads) {
+  if (quads <= indexCapacity_) return;
+  size_t cap = std::max<size_t>(quads, std::max<size_t>(1024, indexCapacity_ * 2));
+  indices_.resize(cap * 6);
+  for (uint32_t q = 0; q < cap; ++q) {
+    uint32_t b = q * 4;
+    uint32_t* o = &indices_[q * 6];
+    o[0] = b;
+    o[1] = b + 1;
+    o[2] = b + 2;
+    o[3] = b + 2;
+    o[4] = b + 1;
+    o[5] = b + 3;
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  indexCapacity_ = cap;
+}
+
+void UiPass::openBatch(uint32_t canvas, GLuint image) {
+  auto quadCount = static_cast<uint32_t>(vertices_.size() / 4);
+  if (!batches_.empty()) {
+    Batch& last = batches_.back();
+    // Shapes without an image draw with whatever image the batch has bound.
+    if (last.canvas == canvas && (image == 0 || last.image == image || last.image == 0)) {
+      if (image) last.image = image;
+      return;
+    }
+  }
+  batches_.push_back({canvas, image, quadCount, 0});
+}
+
+void UiPass::pushQuadVertices(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay,
+                              const Vec4& uvRect, bool atlasUv) {
+  const float w = glm::length(ax), h = glm::length(ay);
+  for (int k = 0; k < 4; ++k) {
+    float u = static_cast<float>(k & 1), v = static_cast<float>(k >> 1);
+    Vertex vx = proto;
+    Vec2 p = origin + ax * u + ay * v;
+    vx.pos[0] = p.x;
+    vx.pos[1] = p.y;
+    vx.local[0] = (u - 0.5f) * w;
+    vx.local[1] = (v - 0.5f) * h;
+    if (atlasUv) {
+      vx.uv[0] = u ? uvRect.z : uvRect.x;
+      vx.uv[1] = v ? uvRect.w : uvRect.y;
+    } else {
+      vx.uv[0] = uvRect.x + (uvRect.z - uvRect.x) * u;
+      vx.uv[1] = uvRect.y + (uvRect.w - uvRect.y) * v;
+    }
+    vertices_.push_back(vx);
+  }
+  ++batches_.back().quads;
+}
+
+void UiPass::addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuint image) {
+  openBatch(canvas, image);
+  Vertex v{};
+  toBytes(q.color, item.alpha, v.color);
+  toBytes(q.color2, item.alpha, v.color2);
+  toBytes(q.borderColor, item.alpha, v.border);
+  float w = glm::length(q.axisX), h = glm::length(q.axisY);
+  set4(v.box, w * 0.5f, h * 0.5f, q.cornerRadius, q.borderWidth);
+  float method = static_cast<float>(q.fill) + (image ? 8.0f : 0.0f);
+  set4(v.style, static_cast<float>(q.shape), static_cast<float>(q.gradient), method, static_cast<float>(q.fillOrigin));
+  set4(v.extra, std::clamp(q.fillAmount, 0.0f, 1.0f), q.softness, q.fillClockwise ? 1.0f : 0.0f, 0);
+  std::memcpy(v.clip, &item.clip[0], sizeof v.clip);
+  pushQuadVertices(v, q.origin, q.axisX, q.axisY, q.uvRect, false);
+}
+
+void UiPass::addText(const UiText& t, const UiItem& item, uint32_t canvas) {
+  if (!atlasOk_ || t.text.empty()) return;
+  float w = glm::length(t.axisX), h = glm::length(t.axisY);
+  if (w <= 0 || h <= 0) return;
+  TextLayoutSettings s = t.settings;
+  s.box = {w, h};
+  layouter_.layout(atlas_, t.text, s, layout_);
+  if (layout_.glyphs.empty()) return;
+  openBatch(canvas, 0);
+  Vec2 ax = t.axisX / w, ay = t.axisY / h;
+  shared_->stats->glyphs += static_cast<int>(layout_.glyphs.size());
+
+  auto emit = [&](const PlacedGlyph& g, Vec2 offset, const Vec4& color, const Vec4& outlineColor, float outline,
+                  float soft) {
+    Vertex v{};
+    toBytes(color, item.alpha, v.color);
+    toBytes(outlineColor, item.alpha, v.border);
+    set4(v.box, 0, 0, 0, outline);
+    set4(v.style, kGlyphMode, 0, 0, 0);
+    set4(v.extra, 1, soft, 0, g.scale);
+    std::memcpy(v.clip, &item.clip[0], sizeof v.clip);
+    Vec2 o = t.origin + ax * (g.min.x + offset.x) + ay * (g.min.y + offset.y);
+    Vec2 gx = ax * (g.max.x - g.min.x), gy = ay * (g.max.y - g.min.y);
+    pushQuadVertices(v, o, gx, gy, Vec4(g.atlasMin, g.atlasMax), true);
+  };
+  float outline = t.outline ? std::max(t.outlineWidth, 0.0f) : 0.0f;
+  if (t.shadow) {
+    for (const PlacedGlyph& g : layout_.glyphs) {
+      Vec4 c = t.shadowColor;
+      c.w *= g.color.w;
+      emit(g, t.shadowOffset, c, c, outline, 0.6f);
+    }
+  }
+  for (const PlacedGlyph& g : layout_.glyphs) {
+    Vec4 oc = t.outlineColor;
+    oc.w *= g.color.w;
+    emit(g, {0, 0}, g.color, oc, outline, 0);
+  }
+}
+
+void UiPass::uploadAtlas() {
+  if (atlas_.version() == atlasVersion_) return;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas_.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasVersion_ = atlas_.version();
+  atlasW_ = atlas_.width();
+  atlasH_ = atlas_.height();
+  ++shared_->stats->uploads;
+}
+
+void UiPass::draw(const RenderFrame& frame, int, int) {
+  if (frame.canvases.empty()) return;
+  vertices_.clear();
+  batches_.clear();
+  FrameStats& st = *shared_->stats;
+  for (uint32_t c = 0; c < frame.canvases.size(); ++c) {
+    const UiCanvas& canvas = frame.canvases[c];
+    uint32_t end = std::min<uint32_t>(canvas.first + canvas.count, static_cast<uint32_t>(frame.uiItems.size()));
+    for (uint32_t i = canvas.first; i < end; ++i) {
+      const UiItem& item = frame.uiItems[i];
+      if (item.alpha <= 0) continue;
+      if (item.kind == UiItem::Kind::Quad) {
+        if (item.index >= frame.uiQuads.size()) continue;
+        const UiQuad& q = frame.uiQuads[item.index];
+        GLuint image = q.texture ? shared_->textures.get(q.texture, st.uploads) : 0;
+        addQuad(q, item, c, image);
+      } else {
+        if (item.index >= frame.uiTexts.size()) continue;
+        addText(frame.uiTexts[item.index], item, c);
+      }
+    }
+  }
+  if (vertices_.empty()) return;
+  uploadAtlas();
+  ensureIndices(vertices_.size() / 4);
+
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+
+  program_.use();
+  glUniform1i(atlasSampler_, 0);
+  glUniform1i(imageSampler_, 1);
+  glUniform2f(atlasSize_, static_cast<float>(std::max(atlasW_, 1)), static_cast<float>(std::max(atlasH_, 1)));
+  glUniform1f(atlasSpread_, static_cast<float>(GlyphAtlas::kSpread));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  uint32_t boundCanvas = UINT32_MAX;
+  for (const Batch& b : batches_) {
+    if (b.quads == 0) continue;
+    const UiCanvas& canvas = frame.canvases[b.canvas];
+    if (b.canvas != boundCanvas) {
+      glUniformMatrix4fv(pixelsToClip_, 1, GL_FALSE, &canvas.pixelsToClip[0][0]);
+      if (canvas.depthTest) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+      boundCanvas = b.canvas;
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, b.image ? b.image : shared_->textures.white());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+    shared_->countDraw(static_cast<int64_t>(b.quads) * 2);
+    ++st.uiDrawCalls;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine::render

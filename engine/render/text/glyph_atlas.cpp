@@ -1,0 +1,188 @@
+#include "engine/render/text/glyph_atlas.h"
+
+#include "engine/core/log.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace engine::render {
+namespace fs = std::filesystem;
+namespace {
+
+std::string& fontDirSetting() {
+  static std::string dir;
+  return dir;
+}
+
+const char* kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                             "DejaVuSans-BoldOblique.ttf"};
+
+std::string searchTree(const fs::path& root, const std::string& fileName) {
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return {};
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().filename() == fileName) return it->path().string();
+  }
+  return {};
+}
+
+}  // namespace
+
+void setFontDirectory(const std::string& dir) { fontDirSetting() = dir; }
+
+std::string findFontFile(const std::string& fileName) {
+  std::error_code ec;
+  std::vector<fs::path> direct;
+  if (!fontDirSetting().empty()) direct.emplace_back(fontDirSetting());
+  if (const char* env = std::getenv("HV_FONT_DIR"); env && *env) direct.emplace_back(env);
+  direct.emplace_back("/usr/share/fonts/truetype/dejavu");
+  for (const auto& d : direct) {
+    fs::path p = d / fileName;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  for (const char* root : {"/usr/local/share/fonts", "/usr/share/fonts"})
+    if (std::string hit = searchTree(root, fileName); !hit.empty()) return hit;
+  return {};
+}
+
+struct GlyphAtlas::Face {
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+GlyphAtlas::GlyphAtlas() { pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0); }
+
+GlyphAtlas::~GlyphAtlas() {
+  faces_.clear();
+  if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+bool GlyphAtlas::load(std::string* error) {
+  if (loaded()) return true;
+  FT_Library lib = nullptr;
+  if (!library_) {
+    if (FT_Init_FreeType(&lib) != 0) {
+      if (error) *error = "FreeType cannot start";
+      return false;
+    }
+    library_ = lib;
+    FT_Int spread = kSpread;
+    FT_Property_Set(lib, "sdf", "spread", &spread);
+  }
+  lib = static_cast<FT_Library>(library_);
+  faces_.clear();
+  for (int i = 0; i < 4; ++i) {
+    auto f = std::make_unique<Face>();
+    std::string path = findFontFile(kFaceFiles[i]);
+    if (path.empty() || FT_New_Face(lib, path.c_str(), 0, &f->face) != 0) {
+      if (i == 0) {
+        if (error)
+          *error = std::string("font ") + kFaceFiles[0] +
+                   " not found (install fonts-dejavu-core or set HV_FONT_DIR to its folder)";
+        faces_.clear();
+        return false;
+      }
+      log::warningf("font {} not found; using the regular face for it", kFaceFiles[i]);
+      faces_.push_back(nullptr);
+      continue;
+    }
+    FT_Set_Pixel_Sizes(f->face, 0, kBaseSize);
+    faces_.push_back(std::move(f));
+  }
+  const auto& m = faces_[0]->face->size->metrics;
+  ascender_ = static_cast<float>(m.ascender) / 64.0f;
+  descender_ = static_cast<float>(m.descender) / 64.0f;
+  lineHeight_ = static_cast<float>(m.height) / 64.0f;
+  return true;
+}
+
+bool GlyphAtlas::hasFace(FontStyle style) const {
+  auto i = static_cast<size_t>(style);
+  return i < faces_.size() && faces_[i] != nullptr;
+}
+
+bool GlyphAtlas::place(int w, int h, int& x, int& y) {
+  constexpr int kGap = 1;
+  if (w + 2 * kGap > width_) return false;
+  if (shelfX_ + w + kGap > width_) {
+    shelfY_ += shelfHeight_ + kGap;
+    shelfX_ = kGap;
+    shelfHeight_ = 0;
+  }
+  while (shelfY_ + h + kGap > height_) {
+    if (height_ >= 4096) return false;
+    // Grow downwards in memory order: existing rows keep their coordinates.
+    height_ *= 2;
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kGap;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  return true;
+}
+
+const GlyphInfo& GlyphAtlas::glyph(uint32_t codepoint, FontStyle style) {
+  static const GlyphInfo kNone{};
+  auto si = static_cast<size_t>(style);
+  if (codepoint < 128 && asciiReady_[si][codepoint]) return ascii_[si][codepoint];
+  uint64_t key = (static_cast<uint64_t>(si) << 32) | codepoint;
+  if (codepoint >= 128)
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  if (!loaded()) return kNone;
+
+  Face* face = hasFace(style) ? faces_[si].get() : faces_[0].get();
+  GlyphInfo info;
+  FT_Face f = face->face;
+  FT_UInt index = FT_Get_Char_Index(f, codepoint);
+  if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0) {
+    info.advance = static_cast<float>(f->glyph->advance.x) / 64.0f;
+    bool blank = f->glyph->format == FT_GLYPH_FORMAT_OUTLINE && f->glyph->outline.n_points == 0;
+    if (!blank && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) == 0) {
+      const FT_Bitmap& bm = f->glyph->bitmap;
+      int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+      int x = 0, y = 0;
+      if (w > 0 && h > 0 && place(w, h, x, y)) {
+        for (int row = 0; row < h; ++row)
+          std::memcpy(&pixels_[static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x)],
+                      bm.buffer + row * bm.pitch, static_cast<size_t>(w));
+        info.x = x;
+        info.y = y;
+        info.width = w;
+        info.height = h;
+        info.left = static_cast<float>(f->glyph->bitmap_left);
+        info.top = static_cast<float>(f->glyph->bitmap_top);
+        ++version_;
+      } else if (w > 0 && h > 0) {
+        log::warning("glyph atlas is full; a character is left out");
+      }
+    }
+  }
+  ++count_;
+  if (codepoint < 128) {
+    ascii_[si][codepoint] = info;
+    asciiReady_[si][codepoint] = true;
+    return ascii_[si][codepoint];
+  }
+  return glyphs_.emplace(key, info).first->second;
+}
+
+float GlyphAtlas::kerning(uint32_t left, uint32_t right, FontStyle style) {
+  if (!loaded()) return 0;
+  FT_Face f = hasFace(style) ? faces_[static_cast<size_t>(style)]->face : faces_[0]->face;
+  if (!FT_HAS_KERNING(f)) return 0;
+  FT_Vector k{};
+  if (FT_Get_Kerning(f, FT_Get_Char_Index(f, left), FT_Get_Char_Index(f, right), FT_KERNING_DEFAULT, &k) != 0) return 0;
+  return static_cast<float>(k.x) / 64.0f;
+}
+
+}  // namespace engine::render
