@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +59,9 @@ struct Rig {
 struct TimingCase {
   float length, speed, dt;
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << "length " << c.length << " speed " << c.speed << " dt " << c.dt; }
 
 class ClipTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -145,6 +150,9 @@ struct EventCase {
   int frames;
   int expectedCalls;
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipEvents : public ::testing::TestWithParam<EventCase> {};
 

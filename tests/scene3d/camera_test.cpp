@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -17,6 +19,9 @@ struct CameraCase {
   Vec3 position;
   Vec3 euler;
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraTest : public ::testing::TestWithParam<CameraCase> {
  protected:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,6 +50,9 @@ struct BadFile {
   const char* text;
   const char* field;  // expected in the message after the file name
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ClipLoaderErrors : public ::testing::TestWithParam<BadFile> {};
 

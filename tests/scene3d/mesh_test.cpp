@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <set>
 
@@ -16,6 +18,9 @@ struct BuilderCase {
   bool closed;    // every edge shared by exactly two triangles (before uv seams split vertices)
   float boundsTolerance = 1e-3f;
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshBuilders : public ::testing::TestWithParam<BuilderCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,9 @@ struct PoolCase {
   int burst;
   bool looping;
 };
+
+// Test names in listings, not byte dumps.
+void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
 
 class ParticlePool : public ::testing::TestWithParam<PoolCase> {};
 
