@@ -1,6 +1,7 @@
 // The HTTP adapter: cpp-httplib hands every request to the Service, which does all routing, and
 // this file only converts between the two, bounds the transport and logs one line per request.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <fmt/format.h>
 
@@ -127,6 +128,14 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
         out.set_content(R"({"status":500,"error":"InternalError","message":"internal error"})", "application/json");
     });
 
+    // The library listens with a backlog of 5, too small for a crowd of clients connecting at once;
+    // the socket is remembered here and listen() is called again with a deeper queue after bind.
+    auto listenFd = std::make_shared<std::atomic<int>>(-1);
+    http.set_socket_options([listenFd](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenFd->store(static_cast<int>(sock));
+    });
+
     impl->host = settings.host;
     if (settings.port == 0) {
         impl->port = http.bind_to_any_port(settings.host);
@@ -136,6 +145,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
             throw std::runtime_error(fmt::format("cannot listen on {}:{}", settings.host, settings.port));
         impl->port = settings.port;
     }
+    if (int fd = listenFd->load(); fd >= 0) ::listen(fd, 1024);
     // The socket already listens: connections made before the loop runs wait in its backlog.
     auto ended = std::make_shared<std::atomic<bool>>(false);
     impl->thread = std::thread([&http, ended] {

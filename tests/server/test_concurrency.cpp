@@ -18,7 +18,9 @@ protected:
         std::vector<Client> clients;
         for (int i = 0; i < kClients; ++i) {
             clients.push_back(client());
-            if (!customId.empty()) EXPECT_EQ(clients.back().login(customId).status, 200);
+            if (!customId.empty()) {
+                EXPECT_EQ(clients.back().login(customId).status, 200);
+            }
         }
         std::vector<Reply> replies(kClients);
         std::latch start(kClients);
@@ -96,7 +98,10 @@ TEST_P(Concurrency, TwoClientsSpendingTheSameBalanceNeverGoBelowZero) {
 TEST_P(Concurrency, SimultaneousFirstLoginsMakeOneAccount) {
     auto replies = together("", [](Client& k) { return k.login("device-twin"); });
     std::set<std::string> ids;
-    for (auto& r : replies) ids.insert(r.body.value("playerId", ""));
+    for (auto& r : replies) {
+        ASSERT_EQ(r.status, 200) << r.raw;
+        ids.insert(r.body.value("playerId", ""));
+    }
     EXPECT_EQ(ids.size(), 1u);
     EXPECT_EQ(countRows("SELECT COUNT(*) FROM players WHERE custom_id = 'device-twin'"), 1);
 }
