@@ -40,6 +40,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Seconds into the main clip.
   double time() const;
+  // The mixer's voice of the main clip (0 when none), for tools and tests.
+  VoiceId mainVoice() const { return main_; }
 
   void onEnable() override;
   void onDisable() override;

@@ -96,8 +96,9 @@ const std::vector<SoundInfo>& gameSoundList() {
 }
 
 const SoundInfo* gameSoundInfo(std::string_view name) {
-  const Entry* e = entry(name);
-  return e ? &e->info : nullptr;
+  for (const SoundInfo& info : gameSoundList())
+    if (name == info.name) return &info;
+  return nullptr;
 }
 
 ClipPtr synthesizeGameSound(std::string_view name) {
