@@ -136,4 +136,9 @@ const ClipLibrary& gameSounds() {
   return gLibrary.get();
 }
 
+void prepareGameSounds(Mixer& mixer) {
+  const ClipLibrary& lib = gameSounds();
+  for (const std::string& name : lib.names()) mixer.prepare(lib.find(name));
+}
+
 }  // namespace engine::audio

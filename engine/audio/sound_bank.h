@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/audio/clip_library.h"
+#include "engine/audio/mixer.h"
 
 #include <string_view>
 #include <vector>
@@ -32,5 +33,7 @@ ClipPtr synthesizeGameSound(std::string_view name);
 const ClipLibrary& gameSounds();
 // Starts making them in the background, so that start-up work (window, scene) overlaps it.
 void prewarmGameSounds();
+// Has a mixer convert every game clip now, so that no first play does it mid-game.
+void prepareGameSounds(Mixer& mixer);
 
 }  // namespace engine::audio

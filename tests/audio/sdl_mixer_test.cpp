@@ -53,6 +53,7 @@ TEST_F(SdlMixerTest, OpensOnTheDummyDriverAndOnlyOnce) {
 }
 
 TEST_F(SdlMixerTest, AClipPlaysToItsEndAndALoopUntilStopped) {
+  prepareGameSounds(*mixer);
   ClipPtr click = gameSounds().find("ButtonClick");
   ClipPtr crowd = gameSounds().find("CrowdGoalMade");  // stereo
   ClipPtr fire = gameSounds().find("FireLoop");
