@@ -1,0 +1,67 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace engine {
+
+bool Canvas::isRootCanvas() const {
+  for (GameObject* o = gameObject().parent(); o; o = o->parent())
+    if (o->getComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (GameObject* o = gameObject().parent(); o; o = o->parent())
+    if (Canvas* c = o->getComponent<Canvas>()) root = c;
+  return root;
+}
+
+Vec2 Canvas::screenSize() const {
+  const Input& in = world().input();
+  return {static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
+}
+
+float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float logW = std::log2(screen.x / reference.x);
+  float logH = std::log2(screen.y / reference.y);
+  float m = clamp01(match);
+  return std::exp2(logW + (logH - logW) * m);
+}
+
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
+  if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+  return scaleFactorFor(screenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+Vec2 Canvas::canvasSize() const { return screenSize() / scaleFactor(); }
+
+Mat4 Canvas::canvasToScreen() const {
+  Vec2 s = screenSize();
+  float f = scaleFactor();
+  return glm::scale(glm::translate(Mat4(1.0f), Vec3(s.x * 0.5f, s.y * 0.5f, 0)), Vec3(f, f, f));
+}
+
+void Canvas::relayout() {
+  if (isRootCanvas()) {
+    Vec2 s = screenSize();
+    float f = scaleFactor();
+    transform().setLocalPosition({s.x * 0.5f, s.y * 0.5f, 0});
+    transform().setLocalScale({f, f, f});
+    laidOutFor_ = s;
+  }
+  if (auto* rt = gameObject().getComponent<RectTransform>()) rt->syncTransform();
+}
+
+void Canvas::update() {
+  if (isRootCanvas() && screenSize() != laidOutFor_) relayout();
+}
+
+}  // namespace engine

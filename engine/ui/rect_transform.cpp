@@ -1,0 +1,201 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// What a child needs from its parent: size and pivot of the parent's rect, and the parent's
+// element-to-canvas matrix.
+struct Resolved {
+  Mat4 toCanvas{1.0f};
+  Vec2 size{0, 0};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec3 localPosition{0, 0, 0};
+};
+
+Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+
+Resolved resolve(const RectTransform& rt) {
+  Resolved r;
+  if (rt.drivenByCanvas()) {
+    r.size = rt.canvas()->canvasSize();
+    return r;  // canvas space is centred on the root canvas
+  }
+  Resolved parent;
+  if (const RectTransform* p = rt.parentRect()) parent = resolve(*p);
+  r.pivot = rt.pivot();
+  r.size = (rt.anchorMax() - rt.anchorMin()) * parent.size + rt.sizeDelta();
+  Vec2 parentMin = -parent.pivot * parent.size;
+  Vec2 ref = parentMin + parent.size * lerp2(rt.anchorMin(), rt.anchorMax(), rt.pivot());
+  Vec3 ap = rt.anchoredPosition3D();
+  r.localPosition = {ref.x + ap.x, ref.y + ap.y, ap.z};
+  r.toCanvas = parent.toCanvas * uiLocalMatrix(r.localPosition, rt.transform());
+  return r;
+}
+
+// Where the anchored position (0, 0) puts the pivot in the parent's space.
+Vec2 anchorReference(const RectTransform& rt) {
+  Resolved parent;
+  if (const RectTransform* p = rt.parentRect()) parent = resolve(*p);
+  Vec2 parentMin = -parent.pivot * parent.size;
+  return parentMin + parent.size * lerp2(rt.anchorMin(), rt.anchorMax(), rt.pivot());
+}
+
+}  // namespace
+
+Mat4 uiLocalMatrix(const Vec3& localPosition, const Transform& t) {
+  Mat4 m = glm::translate(Mat4(1.0f), localPosition);
+  m = m * glm::mat4_cast(t.localRotation());
+  return glm::scale(m, t.localScale());
+}
+
+RectTransform* RectTransform::parentRect() const {
+  GameObject* p = gameObject().parent();
+  return p ? p->getComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+Canvas* RectTransform::rootCanvas() const {
+  Canvas* c = canvas();
+  return c ? c->rootCanvas() : nullptr;
+}
+
+bool RectTransform::drivenByCanvas() const {
+  Canvas* c = gameObject().getComponent<Canvas>();
+  return c && c->isRootCanvas();
+}
+
+void RectTransform::setAnchorMin(Vec2 v) {
+  anchorMin_ = v;
+  layoutChanged();
+}
+void RectTransform::setAnchorMax(Vec2 v) {
+  anchorMax_ = v;
+  layoutChanged();
+}
+void RectTransform::setAnchors(Vec2 min, Vec2 max) {
+  anchorMin_ = min;
+  anchorMax_ = max;
+  layoutChanged();
+}
+void RectTransform::setPivot(Vec2 v) {
+  pivot_ = v;
+  layoutChanged();
+}
+void RectTransform::setSizeDelta(Vec2 v) {
+  sizeDelta_ = v;
+  layoutChanged();
+}
+void RectTransform::setAnchoredPosition3D(Vec3 v) {
+  anchoredPosition_ = v;
+  syncSelf();
+}
+
+Vec3 RectTransform::eulerAngles() const { return transform().eulerAngles(); }
+void RectTransform::setEulerAngles(Vec3 e) { transform().setEulerAngles(e); }
+Vec3 RectTransform::localEulerAngles() const { return transform().localEulerAngles(); }
+void RectTransform::setLocalEulerAngles(Vec3 e) { transform().setLocalEulerAngles(e); }
+Vec3 RectTransform::localScale() const { return transform().localScale(); }
+void RectTransform::setLocalScale(Vec3 s) { transform().setLocalScale(s); }
+
+Vec2 RectTransform::size() const { return resolve(*this).size; }
+
+UiRect RectTransform::rect() const {
+  Resolved r = resolve(*this);
+  return {-r.pivot * r.size, r.size};
+}
+
+Vec3 RectTransform::localPosition() const {
+  if (drivenByCanvas()) return transform().localPosition();
+  return resolve(*this).localPosition;
+}
+
+void RectTransform::setLocalPosition(Vec3 p) {
+  if (drivenByCanvas()) return;
+  Vec2 ref = anchorReference(*this);
+  setAnchoredPosition3D({p.x - ref.x, p.y - ref.y, p.z});
+}
+
+Vec3 RectTransform::position() const { return transform().position(); }
+
+void RectTransform::setPosition(Vec3 world) {
+  Transform* parent = transform().parent();
+  setLocalPosition(parent ? parent->inverseTransformPoint(world) : world);
+}
+
+Mat4 RectTransform::localToCanvas() const { return resolve(*this).toCanvas; }
+
+Mat4 RectTransform::localToScreen() const {
+  Canvas* root = rootCanvas();
+  Mat4 toCanvas = localToCanvas();
+  if (!root) return toCanvas;
+  // A nested element's matrix starts at the root canvas; elements between are in the chain.
+  return root->canvasToScreen() * toCanvas;
+}
+
+std::array<Vec2, 4> RectTransform::screenCorners() const {
+  Mat4 m = localToScreen();
+  UiRect r = rect();
+  auto at = [&](float x, float y) {
+    Vec4 p = m * Vec4(x, y, 0, 1);
+    return Vec2(p.x, p.y);
+  };
+  return {at(r.min.x, r.min.y), at(r.min.x, r.max().y), at(r.max().x, r.max().y), at(r.max().x, r.min.y)};
+}
+
+UiRect RectTransform::screenBounds() const {
+  auto c = screenCorners();
+  Vec2 lo = c[0], hi = c[0];
+  for (const Vec2& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo, hi - lo};
+}
+
+namespace {
+// The element plane seen straight on (orthographic screen space): solve the 2 x 2 system that
+// maps element x, y to screen x, y. False when the element is seen edge-on or scaled to nothing.
+bool solveScreenToLocal(const Mat4& m, Vec2 screen, Vec2& out) {
+  float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
+  float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return false;
+  float sx = screen.x - m[3][0], sy = screen.y - m[3][1];
+  out = {(d * sx - b * sy) / det, (a * sy - c * sx) / det};
+  return true;
+}
+}  // namespace
+
+Vec2 RectTransform::screenToLocal(Vec2 screen) const {
+  Vec2 out{0, 0};
+  solveScreenToLocal(localToScreen(), screen, out);
+  return out;
+}
+
+bool RectTransform::containsScreenPoint(Vec2 screen) const {
+  Vec2 local;
+  if (!solveScreenToLocal(localToScreen(), screen, local)) return false;
+  return rect().contains(local);
+}
+
+void RectTransform::syncSelf() {
+  if (drivenByCanvas()) return;
+  transform().setLocalPosition(localPosition());
+}
+
+void RectTransform::layoutChanged() { syncTransform(); }
+
+void RectTransform::syncTransform() {
+  syncSelf();
+  for (GameObject* child : gameObject().children())
+    if (auto* rt = child->getComponent<RectTransform>()) rt->syncTransform();
+}
+
+}  // namespace engine
