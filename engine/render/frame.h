@@ -97,7 +97,7 @@ struct ParticleBatch {
   uint32_t layerBit = 1;
 };
 
-struct TrailPoint {
+struct TrailVertex {
   Vec3 position{0, 0, 0};
   float width = 0.1f;
   Vec4 color{1, 1, 1, 1};
@@ -194,7 +194,7 @@ struct RenderFrame {
   std::vector<MeshDraw> meshes;
   std::vector<Billboard> billboards;
   std::vector<ParticleBatch> particles;
-  std::vector<TrailPoint> trailPoints;
+  std::vector<TrailVertex> trailPoints;
   std::vector<TrailStrip> trails;
   std::vector<UiQuad> uiQuads;
   std::vector<UiText> uiTexts;

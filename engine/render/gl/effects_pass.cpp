@@ -118,7 +118,7 @@ void EffectsPass::draw(const RenderFrame& frame, const ViewContext& view) {
     for (uint32_t i = t.first + 1; i < end; ++i)
       total += glm::length(frame.trailPoints[i].position - frame.trailPoints[i - 1].position);
     for (uint32_t i = t.first; i < end; ++i) {
-      const TrailPoint& p = frame.trailPoints[i];
+      const TrailVertex& p = frame.trailPoints[i];
       Vec3 along = i + 1 < end ? frame.trailPoints[i + 1].position - p.position
                                : p.position - frame.trailPoints[i - 1].position;
       if (i > t.first) length += glm::length(p.position - frame.trailPoints[i - 1].position);

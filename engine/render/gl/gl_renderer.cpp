@@ -12,33 +12,33 @@
 
 namespace engine::render {
 
-// GPU timing: a few queries in flight; a result is read once the driver has it, never waited for.
+// GPU timing: a pair of timestamps around the frame, a few frames in flight; a result is
+// read once the driver has it, never waited for. (Timestamps rather than an elapsed-time
+// query: llvmpipe answers the latter with a clock reading.)
 class GpuTimer {
  public:
   ~GpuTimer() {
-    if (available_) glDeleteQueries(kSlots, ids_);
+    if (available_) glDeleteQueries(2 * kSlots, ids_);
   }
   void init(bool es, bool wanted) {
     es_ = es;
     if (!wanted) return;
     available_ = es ? epoxy_has_gl_extension("GL_EXT_disjoint_timer_query") : epoxy_gl_version() >= 33;
     if (!available_) return;
-    if (es) glGenQueriesEXT(kSlots, ids_);
-    else glGenQueries(kSlots, ids_);
+    if (es) glGenQueriesEXT(2 * kSlots, ids_);
+    else glGenQueries(2 * kSlots, ids_);
   }
   bool available() const { return available_; }
   void begin() {
     if (!available_) return;
     collect();
     if (pending_[slot_]) return;  // still busy: skip timing this frame
-    if (es_) glBeginQueryEXT(GL_TIME_ELAPSED_EXT, ids_[slot_]);
-    else glBeginQuery(GL_TIME_ELAPSED, ids_[slot_]);
+    stamp(ids_[2 * slot_]);
     running_ = true;
   }
   void end() {
     if (!running_) return;
-    if (es_) glEndQueryEXT(GL_TIME_ELAPSED_EXT);
-    else glEndQuery(GL_TIME_ELAPSED);
+    stamp(ids_[2 * slot_ + 1]);
     pending_[slot_] = true;
     slot_ = (slot_ + 1) % kSlots;
     running_ = false;
@@ -46,6 +46,16 @@ class GpuTimer {
   double lastMilliseconds() const { return last_; }
 
  private:
+  void stamp(GLuint id) {
+    if (es_) glQueryCounterEXT(id, GL_TIMESTAMP_EXT);
+    else glQueryCounter(id, GL_TIMESTAMP);
+  }
+  GLuint64 result(GLuint id) {
+    GLuint64 v = 0;
+    if (es_) glGetQueryObjectui64vEXT(id, GL_QUERY_RESULT_EXT, &v);
+    else glGetQueryObjectui64v(id, GL_QUERY_RESULT, &v);
+    return v;
+  }
   void collect() {
     if (es_) {
       GLint disjoint = 0;
@@ -59,18 +69,16 @@ class GpuTimer {
     for (int i = 0; i < kSlots; ++i) {
       if (!pending_[i]) continue;
       GLuint ready = 0;
-      if (es_) glGetQueryObjectuivEXT(ids_[i], GL_QUERY_RESULT_AVAILABLE_EXT, &ready);
-      else glGetQueryObjectuiv(ids_[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+      if (es_) glGetQueryObjectuivEXT(ids_[2 * i + 1], GL_QUERY_RESULT_AVAILABLE_EXT, &ready);
+      else glGetQueryObjectuiv(ids_[2 * i + 1], GL_QUERY_RESULT_AVAILABLE, &ready);
       if (!ready) continue;
-      GLuint64 ns = 0;
-      if (es_) glGetQueryObjectui64vEXT(ids_[i], GL_QUERY_RESULT_EXT, &ns);
-      else glGetQueryObjectui64v(ids_[i], GL_QUERY_RESULT, &ns);
-      last_ = static_cast<double>(ns) / 1e6;
+      GLuint64 a = result(ids_[2 * i]), b = result(ids_[2 * i + 1]);
+      if (b >= a) last_ = static_cast<double>(b - a) / 1e6;
       pending_[i] = false;
     }
   }
   static constexpr int kSlots = 4;
-  GLuint ids_[kSlots] = {};
+  GLuint ids_[2 * kSlots] = {};
   bool pending_[kSlots] = {};
   int slot_ = 0;
   bool es_ = true, available_ = false, running_ = false;

@@ -70,7 +70,7 @@ void MeshPass::bindInstances(const GpuMesh& gpu, size_t firstInstance) {
   size_t base = firstInstance * sizeof(Instance);
   for (unsigned c = 0; c < 5; ++c)
     glVertexAttribPointer(shaders::kModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + c * 16 * sizeof(float)));
+                          reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
 }
 
 bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first) {

@@ -1,0 +1,187 @@
+// Meshes through the whole path (world -> scene builder -> GL -> pixels): lighting, the
+// shadow and its strength, blending and order of transparent surfaces, batching.
+#include "tests/render/render_fixture.h"
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/scene_collector.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/light.h"
+#include "engine/scene3d/mesh_renderer.h"
+#include "engine/scene3d/screen.h"
+
+namespace hvtest {
+namespace {
+using namespace engine;
+using namespace engine::render;
+
+constexpr int kW = 320, kH = 320;
+
+class SceneRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    screen::setSize(kW, kH);
+  }
+
+  Camera* addCamera(Vec3 position, Vec3 target) {
+    GameObject* o = world_.createObject("Main Camera");
+    o->tag = "MainCamera";
+    o->transform().setPosition(position);
+    o->transform().lookAt(target);
+    Camera* c = o->addComponent<Camera>();
+    c->fieldOfView = 50;
+    c->backgroundColor = Color(0, 0, 0, 1);
+    return c;
+  }
+  DirectionalLight* addLight(Vec3 direction, float strength) {
+    GameObject* o = world_.createObject("Sun");
+    o->transform().setForward(glm::normalize(direction));
+    DirectionalLight* l = o->addComponent<DirectionalLight>();
+    l->shadowStrength = strength;
+    return l;
+  }
+  MeshRenderer* addMesh(const char* name, MeshPtr mesh, MaterialPtr material, Vec3 position) {
+    GameObject* o = world_.createObject(name);
+    o->transform().setPosition(position);
+    return o->addComponent<MeshRenderer>(std::move(mesh), std::move(material));
+  }
+  Image render() {
+    builder_.build(world_, kW, kH, frame_);
+    return draw(frame_);
+  }
+  // Screen pixel of a world point through the main camera.
+  Vec2 screenOf(Camera* cam, Vec3 p) {
+    Vec3 s = cam->worldToScreenPoint(p);
+    return {s.x, s.y};
+  }
+
+  World world_;
+  SceneCollector builder_;
+  RenderFrame frame_;
+};
+
+PixelRect around(Vec2 p, int half) {
+  return {static_cast<int>(p.x) - half, static_cast<int>(p.y) - half, 2 * half + 1, 2 * half + 1};
+}
+
+TEST_F(SceneRenderTest, SphereCastsShadowOnFloorThatFollowsStrength) {
+  Camera* cam = addCamera({0, 7, -7}, {0, 0, 0});
+  Vec3 lightDir = glm::normalize(Vec3(0.8f, -1.0f, -0.5f));
+  DirectionalLight* light = addLight(lightDir, 0.5f);
+  auto floorMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.6f, 0.6f, 0.6f));
+  addMesh("Floor", meshes::plane(14, 14), floorMat, {0, 0, 0});
+  auto ballMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.9f, 0.45f, 0.1f));
+  const Vec3 ball{0, 1.2f, 0};
+  addMesh("Ball", meshes::sphere(0.6f, 32, 20), ballMat, ball);
+
+  // Where the ball's centre falls along the light onto the floor, and a lit spot off to the side.
+  Vec3 shadowCentre = ball + lightDir * (-ball.y / lightDir.y);
+  Vec3 litSpot = shadowCentre + Vec3(1.5f, 0, -1.0f);
+  PixelRect shadowPx = around(screenOf(cam, shadowCentre), 4);
+  PixelRect litPx = around(screenOf(cam, litSpot), 4);
+
+  Image on = render();
+  keep(on, "shadow_on");
+  float shadowLum = meanLuminance(on, shadowPx), litLum = meanLuminance(on, litPx);
+  EXPECT_GT(litLum, 60.0f) << "the floor should be lit";
+  EXPECT_LT(shadowLum, litLum * 0.8f) << "shadow " << shadowLum << " vs lit floor " << litLum;
+  EXPECT_GT(shadowLum, litLum * 0.3f) << "strength 0.5 leaves half the light";
+  EXPECT_GE(renderer_->stats().shadowDrawCalls, 1);
+
+  light->shadowStrength = 0;
+  Image off = render();
+  keep(off, "shadow_off");
+  float shadowOff = meanLuminance(off, shadowPx), litOff = meanLuminance(off, litPx);
+  EXPECT_NEAR(shadowOff, litOff, litOff * 0.06f) << "with strength 0 the shadow is gone";
+  EXPECT_EQ(renderer_->stats().shadowDrawCalls, 0);
+  EXPECT_NEAR(litOff, litLum, 2.0f) << "lit floor is the same either way";
+}
+
+TEST_F(SceneRenderTest, LitSphereIsBrighterOnTheSideFacingTheLight) {
+  Camera* cam = addCamera({0, 0, -6}, {0, 0, 0});
+  addLight({1, 0, 0.3f}, 0);  // travelling right: the left side faces the light
+  addMesh("Ball", meshes::sphere(1.2f, 32, 20), std::make_shared<Material>(ShaderKind::Lit, Color::white()), {0, 0, 0});
+  Image img = render();
+  keep(img, "lit_sphere");
+  float left = meanLuminance(img, around(screenOf(cam, {-0.8f, 0, -0.5f}), 3));
+  float right = meanLuminance(img, around(screenOf(cam, {0.8f, 0, -0.5f}), 3));
+  EXPECT_GT(left, right + 60) << "left " << left << " right " << right;
+  EXPECT_GT(right, 10.0f) << "the ambient keeps the dark side visible";
+}
+
+TEST_F(SceneRenderTest, TransparentQuadsBlendBackToFront) {
+  Camera* cam = addCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = Color(0, 0, 0, 1);
+  auto red = std::make_shared<Material>(ShaderKind::Unlit, Color(1, 0, 0, 1));
+  addMesh("Back", meshes::quad(6, 6), red, {0, 0, 2});
+  // Listed near first: the renderer must still draw the far one first.
+  auto green = std::make_shared<Material>(ShaderKind::UnlitTransparent, Color(0, 1, 0, 0.5f));
+  auto blue = std::make_shared<Material>(ShaderKind::UnlitTransparent, Color(0, 0, 1, 0.5f));
+  addMesh("Near", meshes::quad(2, 2), green, {0.5f, 0, 0});
+  addMesh("Far", meshes::quad(2, 2), blue, {-0.5f, 0, 1});
+
+  Image img = render();
+  keep(img, "transparent");
+  glm::vec3 onlyRed = meanColor(img, around(screenOf(cam, {2.2f, 1.8f, 2}), 3));
+  glm::vec3 overlap = meanColor(img, around(screenOf(cam, {0.1f, 0, 0}), 3));
+  glm::vec3 blueOnly = meanColor(img, around(screenOf(cam, {-1.2f, 0, 1}), 3));
+  EXPECT_NEAR(onlyRed.x, 255, 2);
+  EXPECT_NEAR(blueOnly.x, 128, 6) << "half the red shows through";
+  EXPECT_NEAR(blueOnly.z, 128, 6);
+  // Far blue over red, then near green over that: green 0.5, blue 0.25, red 0.25.
+  EXPECT_NEAR(overlap.y, 128, 6);
+  EXPECT_NEAR(overlap.z, 64, 6);
+  EXPECT_NEAR(overlap.x, 64, 6);
+}
+
+TEST_F(SceneRenderTest, EqualMeshesDrawAsOneInstancedCall) {
+  addCamera({0, 0, -10}, {0, 0, 0});
+  auto mesh = meshes::sphere(0.1f, 12, 8);
+  auto mat = std::make_shared<Material>(ShaderKind::UnlitTransparent, Color(1, 1, 1, 0.8f));
+  for (int i = 0; i < 30; ++i) {
+    MeshRenderer* r = addMesh("Dot", mesh, mat, {-3.0f + 0.2f * static_cast<float>(i), 0, 0});
+    // Each dot fades on its own (an instance per renderer) yet still batches.
+    r->material().color.a = 0.3f + 0.02f * static_cast<float>(i);
+  }
+  Image img = render();
+  const FrameStats& st = renderer_->stats();
+  EXPECT_EQ(st.meshesDrawn, 30);
+  EXPECT_EQ(st.drawCalls, 1) << "one instanced draw for thirty dots";
+  EXPECT_EQ(st.triangles, 30 * static_cast<int64_t>(mesh->triangleCount()));
+  EXPECT_GT(countPixels(img, [](Rgba8 c) { return c.r > 60; }), 100);
+}
+
+TEST_F(SceneRenderTest, OffscreenMeshesAreCulledAndLayersRespected) {
+  Camera* cam = addCamera({0, 0, -5}, {0, 0, 0});
+  auto mat = std::make_shared<Material>(ShaderKind::Unlit, Color::white());
+  addMesh("Visible", meshes::box({1, 1, 1}), mat, {0, 0, 0});
+  addMesh("Behind", meshes::box({1, 1, 1}), mat, {0, 0, -10});
+  MeshRenderer* hidden = addMesh("OtherLayer", meshes::box({1, 1, 1}), mat, {1.5f, 0, 0});
+  hidden->gameObject().layer = 5;
+  cam->cullingMask = ~(1u << 5);
+  Image img = render();
+  EXPECT_EQ(renderer_->stats().meshesDrawn, 1);
+  EXPECT_EQ(renderer_->stats().meshesCulled, 1);
+  EXPECT_GT(meanLuminance(img, around(screenOf(cam, {0, 0, -0.5f}), 3)), 250);
+  EXPECT_LT(meanLuminance(img, around(screenOf(cam, {1.5f, 0, -0.5f}), 3)), 5);
+}
+
+TEST_F(SceneRenderTest, CameraProjectionMatchesTheRenderedPicture) {
+  // The renderer and the camera's screen maths agree on where a point lands: a small
+  // unlit cube at known world points appears at the pixels the camera predicts.
+  Camera* cam = addCamera({1, 2, -6}, {0, 0.5f, 0});
+  auto mat = std::make_shared<Material>(ShaderKind::Unlit, Color(0, 1, 0, 1));
+  const Vec3 points[] = {{-1.5f, 0, 0}, {1.5f, 1.5f, 1}, {0, -1, -1}};
+  for (const Vec3& p : points) addMesh("Marker", meshes::box({0.25f, 0.25f, 0.25f}), mat, p);
+  Image img = render();
+  for (const Vec3& p : points) {
+    Vec2 s = screenOf(cam, p);
+    Rgba8 c = pixelAt(img, static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(c.g, 200) << "marker at " << p.x << "," << p.y << "," << p.z << " not at pixel " << s.x << "," << s.y;
+  }
+  EXPECT_EQ(countPixels(img, [](Rgba8 c) { return c.g > 200; }) > 0, true);
+}
+
+}  // namespace
+}  // namespace hvtest
