@@ -41,6 +41,8 @@ class CAction : public std::enable_shared_from_this<CAction> {
   virtual void pauseAction();
   virtual void resumeAction();
   virtual void skipAction();
+  // Absolute actions apply start + difference * completion, and their end value itself at
+  // completion 1, so that an action ends exactly on its end value.
   virtual void setCompletion(float pfCompletion);
   virtual void setTimeModifier(float pfModifier);
   virtual CActionPtr reverseAction();

@@ -26,7 +26,7 @@ void CUIChageColorTo::skipAction() {
 }
 
 void CUIChageColorTo::setCompletion(float p) {
-  mCurColor = mStartColor + mColorDiff * p;
+  mCurColor = p == 1 ? mEndColor : mStartColor + mColorDiff * p;
   _TargetItem.SetColor(mCurColor);
 }
 

@@ -33,7 +33,7 @@ void CChangeMaterialColorTo::skipAction() {
 }
 
 void CChangeMaterialColorTo::setCompletion(float p) {
-  mCurColor = mStartColor + mColorDiff * p;
+  mCurColor = p == 1 ? mEndColor : mStartColor + mColorDiff * p;
   if (mTargetMaterial) mTargetMaterial->color = mCurColor;
 }
 
@@ -74,7 +74,7 @@ void CChangeShaderParamTo::skipAction() {
 
 void CChangeShaderParamTo::setCompletion(float p) {
   const float change = mfDiff * p;
-  mfCur = mfFrom + change;
+  mfCur = p == 1 ? mfTo : mfFrom + change;
   if (mTargetMaterial) mTargetMaterial->setFloat(msParameter, mfCur);
 }
 

@@ -61,7 +61,7 @@ void CMoveTo::skipAction() {
 }
 
 void CMoveTo::setCompletion(float p) {
-  mvCurPos = mvStartPos + mvDiffPos * p;
+  mvCurPos = p == 1 ? mvDestinationPos : mvStartPos + mvDiffPos * p;
   if (engine::Transform* t = mTargetTransform.get()) writePosition(*t, mbLocal, mvCurPos);
 }
 
@@ -148,7 +148,7 @@ void CJumpTo::skipAction() {
 }
 
 void CJumpTo::setCompletion(float p) {
-  mvCurPos = mvStartPos + mvDiffPos * p;
+  mvCurPos = p == 1 ? mvDestinationPos : mvStartPos + mvDiffPos * p;
   mvCurPos.y += JumpHeight(p, mfHeight, miJumps);
   if (engine::Transform* t = mTargetTransform.get()) writePosition(*t, mbLocal, mvCurPos);
 }

@@ -52,7 +52,7 @@ void CRotateTo::skipAction() {
 }
 
 void CRotateTo::setCompletion(float p) {
-  mvCurRot = mvStartRot + mvDiffRot * p;
+  mvCurRot = p == 1 ? mvFinalRot : mvStartRot + mvDiffRot * p;
   if (engine::Transform* t = mTargetTransform.get()) writeEuler(*t, mbLocal, mvCurRot);
 }
 
@@ -137,7 +137,7 @@ void CRotateFromTo::skipAction() {
 }
 
 void CRotateFromTo::setCompletion(float p) {
-  mvCurRot = mvStartRot + mvDiffRot * p;
+  mvCurRot = p == 1 ? mvFinalRot : mvStartRot + mvDiffRot * p;
   if (engine::Transform* t = mTargetTransform.get()) writeEuler(*t, mbLocal, mvCurRot);
 }
 
@@ -227,7 +227,7 @@ void CScaleTo::skipAction() {
 }
 
 void CScaleTo::setCompletion(float p) {
-  mvCurScale = mvStartScale + mvDiffScale * p;
+  mvCurScale = p == 1 ? mvFinalScale : mvStartScale + mvDiffScale * p;
   if (engine::Transform* t = mTargetTransform.get()) t->setLocalScale(mvCurScale);
 }
 

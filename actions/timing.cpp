@@ -71,7 +71,7 @@ void CCompletionFromTo::runAction() {
 
 void CCompletionFromTo::setCompletion(float pfCompletion) {
   const float change = miDiffValue * pfCompletion;
-  miCurValue = miInitialValue + change;
+  miCurValue = pfCompletion == 1 ? miFinalValue : miInitialValue + change;
   if (animationCompleteCallBack) animationCompleteCallBack(miCurValue);
 }
 

@@ -72,7 +72,7 @@ void CChangeVertexColorTo::skipAction() {
 }
 
 void CChangeVertexColorTo::setCompletion(float p) {
-  mCurColor = mStartColor + mColorDiff * p;
+  mCurColor = p == 1 ? mEndColor : mStartColor + mColorDiff * p;
   if (!mMesh || mColors.empty()) return;
   std::fill(mColors.begin(), mColors.end(), mCurColor);
   writeMeshColors(*mMesh, mColors);
