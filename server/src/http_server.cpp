@@ -76,7 +76,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
     http.set_payload_max_length(settings.maxBodyBytes);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
-    http.set_keep_alive_timeout(5);
+    // An idle kept-alive connection holds its thread this long, and stop() waits for it.
+    http.set_keep_alive_timeout(settings.keepAliveSeconds);
     http.set_keep_alive_max_count(1000);
     http.set_tcp_nodelay(true);
 
@@ -131,8 +132,11 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
     // The library listens with a backlog of 5, too small for a crowd of clients connecting at once;
     // the socket is remembered here and listen() is called again with a deeper queue after bind.
     auto listenFd = std::make_shared<std::atomic<int>>(-1);
+    // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server bind a port that is already serving instead of failing.
     http.set_socket_options([listenFd](socket_t sock) {
-        httplib::default_socket_options(sock);
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         listenFd->store(static_cast<int>(sock));
     });
 

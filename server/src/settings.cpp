@@ -111,6 +111,13 @@ bool setBody(Settings& s, const std::string& v, std::string& e) {
     return true;
 }
 
+bool setKeepAlive(Settings& s, const std::string& v, std::string& e) {
+    int64_t n = 0;
+    if (!parseInt(v, 1, 300, n, e)) return false;
+    s.keepAliveSeconds = static_cast<int>(n);
+    return true;
+}
+
 bool setText(std::string& field, const std::string& v, size_t maxLen, std::string& e) {
     if (v.size() > maxLen) {
         e = fmt::format("longer than {} characters", maxLen);
@@ -191,6 +198,7 @@ const Option kOptions[] = {
     {"threads", "N", "request threads (default 64)", setThreads},
     {"db-pool", "N", "database connections (default 16)", setPool},
     {"max-body-bytes", "N", "largest accepted request body (default 65536)", setBody},
+    {"keep-alive", "SECONDS", "how long an idle connection stays open (default 2)", setKeepAlive},
     {"ticket-lifetime", "SECONDS", "session ticket lifetime (default 86400)",
      setInt<&Settings::ticketLifetimeSeconds, 60, 365 * 86400>},
     {"add-point-max", "N", "largest \"addPoint\" amount in one call (default 1000)",

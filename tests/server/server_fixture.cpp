@@ -26,6 +26,7 @@ Settings ServerTest::baseSettings() {
     s.host = "127.0.0.1";
     s.port = 0;
     s.threads = 80;
+    s.keepAliveSeconds = 1;
     s.ratePerSecond = 0;
     s.loginPerSecond = 0;
     s.addPointPerMinute = 0;
@@ -41,17 +42,17 @@ Settings ServerTest::baseSettings() {
 
 void ServerTest::SetUp() {
     clock_ = std::make_shared<ManualClock>(kMonday20240506);
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hv-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
     if (GetParam() == Backend::Postgres) {
         std::string why;
         auto* cluster = testing::PgCluster::shared(why);
         if (!cluster) GTEST_SKIP() << "PostgreSQL tests skipped: no throwaway cluster could be started (" << why << ")";
         dbUrl_ = cluster->createDatabase();
     } else {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hv-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         dbUrl_ = "sqlite:" + (dir_ / "server.db").string();
     }
     settings_ = baseSettings();

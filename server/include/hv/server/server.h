@@ -43,6 +43,8 @@ struct Settings {
     int port = 8787;  // 0 picks a free port
     int threads = 64;
     size_t maxBodyBytes = 64 * 1024;
+    // How long an idle connection is kept open; stop() waits at most this long for idle clients.
+    int keepAliveSeconds = 2;
 
     // Storage: "sqlite:PATH" or "postgresql://..." (any libpq connection URI).
     std::string db = "sqlite:hoopvane-server.db";
