@@ -3,13 +3,15 @@
 //
 // Canvas space: origin at the canvas centre, y up, in canvas units; screen = centre of the
 // screen + canvas point * scaleFactor. In ScreenSpaceCamera mode the renderer draws the canvas
-// through `camera` (the object carrying the camera); layout and hit testing are the same as in
+// through `camera`; layout and hit testing are the same as in
 // overlay mode, so a UI camera should look at the canvas straight on.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/scene3d/camera.h"
 
 namespace engine {
 
@@ -20,7 +22,7 @@ class Canvas : public Component {
  public:
   int sortingOrder = 0;
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  ObjectRef camera;           // ScreenSpaceCamera: the object that carries the camera
+  Ref<Camera> camera;         // ScreenSpaceCamera: the camera that draws the canvas
   float planeDistance = 100;  // ScreenSpaceCamera: distance of the canvas plane from the camera
   // A nested canvas normally draws as part of its parent; with this it sorts on its own order.
   bool overrideSorting = false;

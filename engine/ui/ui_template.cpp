@@ -2,33 +2,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene3d/content_path.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#ifndef HV_UI_SOURCE_CONTENT_DIR
-#define HV_UI_SOURCE_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 
 using json = nlohmann::json;
-
-// ---- content root -------------------------------------------------------------------------
-
-std::string uiContentRoot() {
-  if (const char* env = std::getenv("HV_CONTENT_DIR"); env && *env) return env;
-  return HV_UI_SOURCE_CONTENT_DIR;
-}
-
-std::string uiContentFile(std::string_view relative) {
-  std::string root = uiContentRoot();
-  if (!root.empty() && root.back() != '/') root += '/';
-  return root + std::string(relative);
-}
 
 // ---- instance context ---------------------------------------------------------------------
 
@@ -222,7 +205,7 @@ std::shared_ptr<const UiTemplate> UiTemplate::parse(const json& doc, const std::
 
 std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, std::string& error) {
   bool absolute = !path.empty() && path.front() == '/';
-  std::string file = absolute ? path : uiContentFile(path);
+  std::string file = absolute ? path : contentFile(path);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the file";

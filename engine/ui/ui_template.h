@@ -106,7 +106,7 @@ class UiTemplateRegistry {
 
 class UiTemplate {
  public:
-  // `path` is relative to the content root (see uiContentFile) unless absolute. Errors are one
+  // `path` is relative to the content root (engine::contentFile) unless absolute. Errors are one
   // line naming the file and the field.
   static std::shared_ptr<const UiTemplate> loadFile(const std::string& path, std::string& error);
   static std::shared_ptr<const UiTemplate> parse(const nlohmann::json& doc, const std::string& origin,
@@ -147,9 +147,5 @@ void bindUiEvent(UiEvent<>& ev, const std::vector<UiBinding>& bindings, UiInstan
 void bindUiEvent(UiEvent<bool>& ev, const std::vector<UiBinding>& bindings, UiInstanceContext& ctx);
 void bindUiEvent(UiEvent<float>& ev, const std::vector<UiBinding>& bindings, UiInstanceContext& ctx);
 void bindUiEvent(UiEvent<const std::string&>& ev, const std::vector<UiBinding>& bindings, UiInstanceContext& ctx);
-
-// The content root: $HV_CONTENT_DIR when set, else the source tree's content/ folder.
-std::string uiContentRoot();
-std::string uiContentFile(std::string_view relative);
 
 }  // namespace engine
