@@ -6,6 +6,8 @@
 #include "gameplay/pref_keys.h"
 #include "test_support.h"
 
+#include <functional>
+
 namespace {
 
 using T = eEXTERNAL_REQ_TYPE;
@@ -131,7 +133,7 @@ TEST_F(Achievements, PerfectGoalsCanEarnAchievementFive) {
 
 struct WriteRuleCase {
   const char* name;
-  void (AcheivementsManager::*set)(int);
+  std::function<void(AcheivementsManager&, int)> set;
   const char* key;
   int storedBefore;
   int written;
@@ -142,30 +144,30 @@ struct WriteRuleCase {
 TEST_F(Achievements, CounterWriteRules) {
   using M = AcheivementsManager;
   const std::vector<WriteRuleCase> cases = {
-      {"25 goals below", &M::_i25GoalsTask, PrefKeys::Goals25Task, 24, 25, 25},
-      {"25 goals at threshold", &M::_i25GoalsTask, PrefKeys::Goals25Task, 25, 26, 26},
-      {"25 goals past", &M::_i25GoalsTask, PrefKeys::Goals25Task, 26, 27, 26},
-      {"250 goals at threshold", &M::_i250GoalsTask, PrefKeys::Goals250Task, 250, 251, 251},
-      {"250 goals past", &M::_i250GoalsTask, PrefKeys::Goals250Task, 251, 252, 251},
-      {"perfect at threshold", &M::_iPerfectGoals, PrefKeys::PerfectGoals, 300, 301, 301},
-      {"perfect past", &M::_iPerfectGoals, PrefKeys::PerfectGoals, 301, 302, 301},
-      {"10 combos first", &M::_i10CombosTask, PrefKeys::Combos10Task, 0, 11, 11},
-      {"10 combos below", &M::_i10CombosTask, PrefKeys::Combos10Task, 9, 12, 12},
-      {"10 combos at threshold", &M::_i10CombosTask, PrefKeys::Combos10Task, 10, 12, 10},
-      {"10 combos earned", &M::_i10CombosTask, PrefKeys::Combos10Task, 5, 12, 5, 6},
-      {"25 combos below", &M::_i25CombosTask, PrefKeys::Combos25Task, 24, 26, 26},
-      {"25 combos at threshold", &M::_i25CombosTask, PrefKeys::Combos25Task, 25, 30, 25},
-      {"25 combos earned", &M::_i25CombosTask, PrefKeys::Combos25Task, 3, 30, 3, 9},
-      {"arcade score lower", &M::_iScore5000Arcade, PrefKeys::Score5000Arcade, 6000, 120, 120},
-      {"time score lower", &M::_iScore5000TimeMode, PrefKeys::Score5000TimeMode, 6000, 80, 80},
-      {"quick shots lower", &M::_iContineous15QuickShot, PrefKeys::Contineous15QuickShot, 20, 3, 3},
+      {"25 goals below", [](M& a, int v) { a._i25GoalsTask(v); }, PrefKeys::Goals25Task, 24, 25, 25},
+      {"25 goals at threshold", [](M& a, int v) { a._i25GoalsTask(v); }, PrefKeys::Goals25Task, 25, 26, 26},
+      {"25 goals past", [](M& a, int v) { a._i25GoalsTask(v); }, PrefKeys::Goals25Task, 26, 27, 26},
+      {"250 goals at threshold", [](M& a, int v) { a._i250GoalsTask(v); }, PrefKeys::Goals250Task, 250, 251, 251},
+      {"250 goals past", [](M& a, int v) { a._i250GoalsTask(v); }, PrefKeys::Goals250Task, 251, 252, 251},
+      {"perfect at threshold", [](M& a, int v) { a._iPerfectGoals(v); }, PrefKeys::PerfectGoals, 300, 301, 301},
+      {"perfect past", [](M& a, int v) { a._iPerfectGoals(v); }, PrefKeys::PerfectGoals, 301, 302, 301},
+      {"10 combos first", [](M& a, int v) { a._i10CombosTask(v); }, PrefKeys::Combos10Task, 0, 11, 11},
+      {"10 combos below", [](M& a, int v) { a._i10CombosTask(v); }, PrefKeys::Combos10Task, 9, 12, 12},
+      {"10 combos at threshold", [](M& a, int v) { a._i10CombosTask(v); }, PrefKeys::Combos10Task, 10, 12, 10},
+      {"10 combos earned", [](M& a, int v) { a._i10CombosTask(v); }, PrefKeys::Combos10Task, 5, 12, 5, 6},
+      {"25 combos below", [](M& a, int v) { a._i25CombosTask(v); }, PrefKeys::Combos25Task, 24, 26, 26},
+      {"25 combos at threshold", [](M& a, int v) { a._i25CombosTask(v); }, PrefKeys::Combos25Task, 25, 30, 25},
+      {"25 combos earned", [](M& a, int v) { a._i25CombosTask(v); }, PrefKeys::Combos25Task, 3, 30, 3, 9},
+      {"arcade score lower", [](M& a, int v) { a._iScore5000Arcade(v); }, PrefKeys::Score5000Arcade, 6000, 120, 120},
+      {"time score lower", [](M& a, int v) { a._iScore5000TimeMode(v); }, PrefKeys::Score5000TimeMode, 6000, 80, 80},
+      {"quick shots lower", [](M& a, int v) { a._iContineous15QuickShot(v); }, PrefKeys::Contineous15QuickShot, 20, 3, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     prefs().deleteAll();
     prefs().setInt(c.key, c.storedBefore);
     if (c.earnedFlag) prefs().setInt(PrefKeys::Acheivement(c.earnedFlag), 1);
-    (manager->*c.set)(c.written);
+    c.set(*manager, c.written);
     EXPECT_EQ(prefs().getInt(c.key), c.storedAfter);
   }
 }

@@ -192,10 +192,12 @@ TEST_F(DataHandlerTest, BestScoreAtGameOver) {
   struct Mode {
     const char* key;
     const char* board;
-    void (DataHandler::*display)(float, const DataHandler::TextOut&, const DataHandler::TextOut&);
+    std::function<void(DataHandler&, float, const DataHandler::TextOut&, const DataHandler::TextOut&)> display;
   };
-  const std::vector<Mode> modes = {{"BestScoreArcade", "1_", &DataHandler::DisplayArcadeBestScore},
-                                   {"BestScoreTimeAttack", "2_", &DataHandler::DisplayTimeAttackBestScore}};
+  const std::vector<Mode> modes = {
+      {"BestScoreArcade", "1_", [](DataHandler& d, float s, auto& b, auto& h) { d.DisplayArcadeBestScore(s, b, h); }},
+      {"BestScoreTimeAttack", "2_",
+       [](DataHandler& d, float s, auto& b, auto& h) { d.DisplayTimeAttackBestScore(s, b, h); }}};
   ExternalInterfaceHandler* gateway = ExternalInterfaceHandler::Instance();
   for (const auto& mode : modes) {
     for (const auto& c : cases) {
@@ -203,7 +205,7 @@ TEST_F(DataHandlerTest, BestScoreAtGameOver) {
       prefs().setInt(mode.key, c.storedBest);
       gateway->RequestLog().Clear();
       std::string best = "-", headline = "Game Over";
-      (data->*mode.display)(c.score, [&](const std::string& t) { best = t; }, [&](const std::string& t) { headline = t; });
+      mode.display(*data, c.score, [&](const std::string& t) { best = t; }, [&](const std::string& t) { headline = t; });
       EXPECT_EQ(prefs().getInt(mode.key), c.bestAfter);
       EXPECT_EQ(best, std::to_string(c.bestAfter));
       EXPECT_EQ(headline, c.newHighScore ? "New High Score" : "Game Over");
