@@ -1,0 +1,257 @@
+// Contacts and triggers: which pairs of colliders touch after each Bullet step, swept tests
+// for fast bodies against triggers, and the delivery of enters and exits to both objects.
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/bullet_world.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace engine::detail {
+namespace {
+
+// A point this close (metres) counts as a touch even when the solver had nothing to push.
+constexpr float kTouchSlop = 0.001f;
+
+// Collects every trigger a swept shape crosses, with the fraction of the sweep where it entered.
+struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+  struct Hit {
+    Record* record;
+    int child;
+    float fraction;
+    btVector3 point, normal;
+  };
+  TriggerSweep(const WorldImpl& w, const btCollisionObject* self) : impl(w), me(self) {
+    m_collisionFilterGroup = group::kDynamic;
+    m_collisionFilterMask = group::kTrigger;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == me) return false;
+    Record* r = WorldImpl::recordOf(o);
+    return r && r->isTrigger() && impl.pairAllowed(me, o);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& res, bool normalInWorldSpace) override {
+    Record* r = WorldImpl::recordOf(res.m_hitCollisionObject);
+    if (!r) return m_closestHitFraction;
+    const int child = res.m_localShapeInfo ? res.m_localShapeInfo->m_triangleIndex : -1;
+    btVector3 n = res.m_hitNormalLocal;
+    if (!normalInWorldSpace) n = res.m_hitCollisionObject->getWorldTransform().getBasis() * n;
+    hits.push_back({r, child, res.m_hitFraction, res.m_hitPointLocal, n});
+    return m_closestHitFraction;  // keep looking: every trigger along the way counts
+  }
+  const WorldImpl& impl;
+  const btCollisionObject* me;
+  std::vector<Hit> hits;
+};
+
+}  // namespace
+
+bool WorldImpl::ignored(const Collider* a, const Collider* b) const {
+  return !ignores.empty() && ignores.count(PairKey(a->physicsId(), b->physicsId())) != 0;
+}
+
+bool WorldImpl::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  if (ignores.empty()) return true;
+  const Record* ra = recordOf(a);
+  const Record* rb = recordOf(b);
+  if (!ra || !rb) return true;
+  for (const Collider* ca : ra->colliders)
+    for (const Collider* cb : rb->colliders)
+      if (ignored(ca, cb)) return false;
+  return true;
+}
+
+void WorldImpl::setIgnored(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  const PairKey key(a.physicsId(), b.physicsId());
+  if (!ignore) {
+    if (ignores.erase(key) && a.record_ && a.record_->object) a.record_->object->activate(true);
+    if (b.record_ && b.record_->object) b.record_->object->activate(true);
+    return;
+  }
+  if (!ignores.insert(key).second) return;
+  // Drop the pair's contact points now, so the solver does not keep pushing on stale ones.
+  Record* ra = a.record_;
+  Record* rb = b.record_;
+  if (!ra || !rb || !ra->object || !rb->object) return;
+  btBroadphaseProxy* pa = ra->object->getBroadphaseHandle();
+  btBroadphaseProxy* pb = rb->object->getBroadphaseHandle();
+  if (!pa || !pb) return;
+  btOverlappingPairCache* cache = dyn->getPairCache();
+  if (btBroadphasePair* pair = cache->findPair(pa, pb)) cache->cleanOverlappingPair(*pair, dispatcher.get());
+}
+
+bool WorldImpl::pairCollidable(const PairState& p) const {
+  const Collider* a = p.a.get();
+  const Collider* b = p.b.get();
+  if (!a || !b) return false;
+  const Record* ra = a->record_;
+  const Record* rb = b->record_;
+  if (!ra || !rb || ra == rb) return false;
+  if (!(ra->group & rb->mask) || !(rb->group & ra->mask)) return false;
+  return !ignored(a, b);
+}
+
+void WorldImpl::dropPairsOf(const Collider* c) {
+  const uint64_t id = c->physicsId();
+  std::erase_if(pairs, [id](const auto& kv) { return kv.first.a == id || kv.first.b == id; });
+}
+
+void WorldImpl::scanContacts() {
+  ++scanId;
+  const int count = dispatcher->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    Record* r0 = recordOf(m->getBody0());
+    Record* r1 = recordOf(m->getBody1());
+    if (!r0 || !r1) continue;
+    // A real manifold keeps a pair touching while it has points (rolling stays one touch). A
+    // speculative one only counts when the solver pushed on it: the ball bounced before it arrived.
+    bool touch = false;
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() <= kTouchSlop || pt.getAppliedImpulse() > 0) touch = true;
+      if (pt.getDistance() < bestDistance) {
+        bestDistance = pt.getDistance();
+        best = j;
+      }
+    }
+    if (!touch && dyn->isPredictive(m)) continue;
+    const btManifoldPoint& pt = m->getContactPoint(best);
+    Collider* c0 = r0->colliderAt(pt.m_index0);
+    Collider* c1 = r1->colliderAt(pt.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    const PairKey key(c0->physicsId(), c1->physicsId());
+    if (auto it = pairs.find(key); it != pairs.end()) {
+      it->second.seenScan = scanId;
+      continue;
+    }
+    if (!touch) continue;
+    const bool trigger = r0->isTrigger() || r1->isTrigger();
+    PairState st;
+    st.a = c0;
+    st.b = c1;
+    st.trigger = trigger;
+    st.seenScan = scanId;
+    pairs.emplace(key, st);
+    Event e{trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, c0, c1};
+    e.point = toVec(pt.getPositionWorldOnB());
+    e.normalOnA = toVec(pt.m_normalWorldOnB);
+    e.velA = toVec(r0->kind == Record::Kind::Dynamic ? r0->preVel : r0->velocity());
+    e.velB = toVec(r1->kind == Record::Kind::Dynamic ? r1->preVel : r1->velocity());
+    e.order = 0;  // the manifold shows where things stood when this step began
+    e.seq = eventSeq++;
+    events.push_back(e);
+  }
+
+  for (Record* r : recordList) {
+    if (r->kind != Record::Kind::Dynamic || !r->body->ccd_ || !r->object->isActive()) continue;
+    const btVector3 moved = r->object->getWorldTransform().getOrigin() - r->preStep.getOrigin();
+    if (moved.length() > r->ccdRadius) sweepTriggers(*r);
+  }
+
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    PairState& st = it->second;
+    if (st.seenScan == scanId || st.sweptScan == scanId || !pairCollidable(st)) {
+      ++it;  // still touching, just entered by a sweep, or out of reach of each other for now
+      continue;
+    }
+    Event e{st.trigger ? Event::Type::TriggerExit : Event::Type::CollisionExit, st.a, st.b};
+    Record* ra = st.a->record_;
+    Record* rb = st.b->record_;
+    e.point = toVec(ra->object->getWorldTransform().getOrigin());
+    e.velA = toVec(ra->velocity());
+    e.velB = toVec(rb->velocity());
+    e.order = 2;  // after every enter of this step
+    e.seq = eventSeq++;
+    events.push_back(e);
+    it = pairs.erase(it);
+  }
+}
+
+void WorldImpl::sweepTriggers(Record& r) {
+  if (!r.root->isConvex()) return;
+  const btConvexShape* shape = static_cast<const btConvexShape*>(r.root);
+  btTransform from = r.preStep;
+  const btTransform& to = r.object->getWorldTransform();
+  from.setBasis(to.getBasis());
+  TriggerSweep sweep(*this, r.object.get());
+  dyn->convexSweepTest(shape, from, to, sweep, 0.0f);
+  if (sweep.hits.empty()) return;
+  std::sort(sweep.hits.begin(), sweep.hits.end(),
+            [](const TriggerSweep::Hit& x, const TriggerSweep::Hit& y) { return x.fraction < y.fraction; });
+  Collider* self = r.colliderAt(0);
+  for (const TriggerSweep::Hit& h : sweep.hits) {
+    Collider* other = h.record->colliderAt(h.child);
+    if (!other || !self) continue;
+    const PairKey key(self->physicsId(), other->physicsId());
+    auto it = pairs.find(key);
+    if (it != pairs.end()) {
+      it->second.sweptScan = scanId;
+      continue;
+    }
+    PairState st;
+    st.a = self;
+    st.b = other;
+    st.trigger = true;
+    st.sweptScan = scanId;
+    pairs.emplace(key, st);
+    Event e{Event::Type::TriggerEnter, self, other};
+    e.point = toVec(h.point);
+    e.normalOnA = toVec(-h.normal);
+    e.velA = toVec(r.preVel);
+    e.velB = toVec(h.record->velocity());
+    e.order = std::clamp(h.fraction, 0.0f, 1.0f);
+    e.seq = eventSeq++;
+    events.push_back(e);
+  }
+}
+
+void WorldImpl::dispatchEvents() {
+  if (events.empty()) return;
+  std::vector<Event> batch;
+  batch.swap(events);
+  std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
+    return x.order != y.order ? x.order < y.order : x.seq < y.seq;
+  });
+  dispatching = true;
+  // To the collider's object, and to its body's object when the collider sits under it.
+  auto deliver = [this](Event::Type type, Collider& own, const Contact& c) {
+    auto send = [this, type, &c](GameObject& go) {
+      switch (type) {
+        case Event::Type::CollisionEnter: world.dispatchCollisionEnter(go, c); break;
+        case Event::Type::CollisionExit: world.dispatchCollisionExit(go, c); break;
+        case Event::Type::TriggerEnter: world.dispatchTriggerEnter(go, c); break;
+        case Event::Type::TriggerExit: world.dispatchTriggerExit(go, c); break;
+      }
+    };
+    GameObject& target = own.gameObject();
+    send(target);
+    if (RigidBody* b = ownerBody(&own); b && &b->gameObject() != &target) send(b->gameObject());
+  };
+  for (const Event& e : batch) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) continue;
+    // The moving side hears first: a ball learns of the rim before the rim of the ball.
+    const bool swap = !ownerBody(a) && ownerBody(b);
+    const Ref<Collider> first = swap ? e.b : e.a;
+    const Ref<Collider> second = swap ? e.a : e.b;
+    const Vec3 normal = swap ? -e.normalOnA : e.normalOnA;
+    const Vec3 vFirst = swap ? e.velB : e.velA;
+    const Vec3 vSecond = swap ? e.velA : e.velB;
+    deliver(e.type, *first, Contact{&second->gameObject(), second.get(), first.get(), e.point, normal, vSecond - vFirst});
+    if (!first || !second) continue;  // a handler may have destroyed one at once
+    deliver(e.type, *second, Contact{&first->gameObject(), first.get(), second.get(), e.point, -normal, vFirst - vSecond});
+  }
+  dispatching = false;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,199 @@
+// The physics world's life, the component hooks and the step loop.
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/bullet_world.h"
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
+  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+  dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dyn->setGravity(toBt(gravity));
+  btSoftBodyWorldInfo& info = dyn->getWorldInfo();
+  info.m_gravity = toBt(gravity);
+  // Fine cells: the nets meet ball-sized spheres, far smaller than Bullet's default cell.
+  info.m_sparsesdf.setDefaultVoxelsz(0.04f);
+  info.m_sparsesdf.Reset();
+}
+
+WorldImpl::~WorldImpl() {
+  while (!netSims.empty()) destroyNet(netSims.back().get());
+  for (auto& [id, p] : proxies) {
+    dyn->removeRigidBody(p->object.get());
+    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p->shape.get());
+  }
+  proxies.clear();
+  while (!recordList.empty()) destroyRecord(recordList.back());
+  for (Collider* c : colliders) c->physics_ = nullptr;
+  for (RigidBody* b : bodies) b->physics_ = nullptr;
+  for (NetCloth* n : nets) n->physics_ = nullptr;
+  dyn.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  config.reset();
+}
+
+// ---- component hooks ---------------------------------------------------------------------
+
+void WorldImpl::addCollider(Collider* c) {
+  if (c->physics_) return;
+  c->physics_ = &owner;
+  colliders.push_back(c);
+  colliderChanged(c);
+}
+
+void WorldImpl::removeCollider(Collider* c) {
+  if (c->physics_ != &owner) return;
+  if (c->record_) {
+    dirtyOwners.insert(c->record_->owner);
+    destroyRecord(c->record_);
+  }
+  std::erase(colliders, c);
+  dropPairsOf(c);
+  if (auto it = proxies.find(c->physicsId()); it != proxies.end()) {
+    dyn->removeRigidBody(it->second->object.get());
+    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(it->second->shape.get());
+    proxies.erase(it);
+  }
+  c->physics_ = nullptr;
+  structureDirty = true;
+}
+
+void WorldImpl::colliderChanged(Collider* c) {
+  structureDirty = true;
+  dirtyOwners.insert(c);
+  if (c->record_) dirtyOwners.insert(c->record_->owner);
+  if (RigidBody* b = ownerBody(c)) dirtyOwners.insert(b);
+}
+
+void WorldImpl::materialChanged(Collider* c) {
+  Record* r = c->record_;
+  if (!r || !r->object || r->colliders.empty() || r->colliders.front() != c) return;
+  const PhysicsMaterial& m = c->material();
+  r->object->setFriction(m.friction);
+  r->object->setRestitution(m.bounciness);
+  r->object->setRollingFriction(m.rollingFriction);
+}
+
+void WorldImpl::forgetCollider(Collider* c) {
+  const uint64_t id = c->physicsId();
+  std::erase_if(ignores, [id](const PairKey& k) { return k.a == id || k.b == id; });
+}
+
+void WorldImpl::addBody(RigidBody* b) {
+  if (b->physics_) return;
+  b->physics_ = &owner;
+  bodies.push_back(b);
+  bodyChanged(b);
+}
+
+void WorldImpl::removeBody(RigidBody* b) {
+  if (b->physics_ != &owner) return;
+  if (b->record_) destroyRecord(b->record_);
+  std::erase(bodies, b);
+  b->physics_ = nullptr;
+  structureDirty = true;
+}
+
+void WorldImpl::bodyChanged(RigidBody* b) {
+  structureDirty = true;
+  dirtyOwners.insert(b);
+}
+
+void WorldImpl::pushMotion(RigidBody* b) {
+  Record* r = b->record_;
+  if (!r || !r->object) return;
+  btRigidBody& o = *r->object;
+  if (r->kind != Record::Kind::Dynamic) return;
+  o.setDamping(1.0f - std::exp(-b->drag_), 1.0f - std::exp(-b->angularDrag_));
+  if (b->useGravity_) {
+    o.setFlags(o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    o.setGravity(toBt(gravity));
+  } else {
+    o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    o.setGravity(btVector3(0, 0, 0));
+  }
+  if (b->ccd_) {
+    o.setCcdMotionThreshold(r->ccdRadius);
+    o.setCcdSweptSphereRadius(0.9f * r->ccdRadius);
+  } else {
+    o.setCcdMotionThreshold(0);
+    o.setCcdSweptSphereRadius(0);
+  }
+  o.setLinearVelocity(toBt(b->velocity_));
+  o.setAngularVelocity(toBt(b->angularVelocity_));
+  o.activate(true);
+}
+
+void WorldImpl::addNet(NetCloth* n) {
+  if (n->physics_) return;
+  n->physics_ = &owner;
+  nets.push_back(n);
+  buildNet(n);
+}
+
+void WorldImpl::removeNet(NetCloth* n) {
+  if (n->physics_ != &owner) return;
+  if (n->sim_) destroyNet(n->sim_);
+  std::erase(nets, n);
+  n->physics_ = nullptr;
+}
+
+void WorldImpl::netChanged(NetCloth* n) {
+  if (n->sim_) destroyNet(n->sim_);
+  buildNet(n);
+}
+
+void WorldImpl::setGravity(const Vec3& g) {
+  gravity = g;
+  dyn->setGravity(toBt(g));
+  dyn->getWorldInfo().m_gravity = toBt(g);
+  for (Record* r : recordList)
+    if (r->kind == Record::Kind::Dynamic && r->object) r->object->activate(true);
+}
+
+// ---- stepping ----------------------------------------------------------------------------
+
+void WorldImpl::simulate(float step) {
+  if (!(step > 0) || !std::isfinite(step)) return;
+  realize();
+  readPoses();
+  realize();  // a collider whose scale changed is rebuilt at its new size
+  readNetPoses();
+  const float h = step / static_cast<float>(substeps);
+  for (int i = 0; i < substeps; ++i) {
+    if (i > 0) realize();  // contact handlers may have switched bodies or colliders
+    const float t = static_cast<float>(i + 1) / static_cast<float>(substeps);
+    placeInterpolated(t);
+    placeNets(t, h);
+    updateProxies(h);
+    for (Record* r : recordList) {
+      if (r->kind != Record::Kind::Dynamic) continue;
+      r->preStep = r->object->getWorldTransform();
+      r->preVel = r->object->getLinearVelocity();
+      const Vec3& f = r->body->pendingForce_;
+      if (f.x != 0 || f.y != 0 || f.z != 0) {
+        r->object->activate(true);
+        r->object->applyCentralForce(toBt(f));
+      }
+    }
+    dyn->stepSimulation(h, 0, h);
+    ++steps;
+    writeBack();
+    scanContacts();
+    dispatchEvents();
+  }
+  for (RigidBody* b : bodies) b->pendingForce_ = Vec3(0);
+  writeNets();
+  dyn->getWorldInfo().m_sparsesdf.GarbageCollect();
+}
+
+}  // namespace engine::detail

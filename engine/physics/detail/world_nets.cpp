@@ -1,0 +1,207 @@
+// Nets: a soft body per NetCloth with its rim ring pinned to the net's object, and kinematic
+// spheres that shadow the balls near a net so the net gives way without pushing back.
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/bullet_world.h"
+#include "engine/physics/primitive_colliders.h"
+
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+void WorldImpl::buildNet(NetCloth* n) {
+  auto sim = std::make_unique<NetSim>();
+  sim->net = n;
+  const NetCloth::Shape& shape = n->shape();
+  std::vector<Vec3> local;
+  n->restLayout(local);
+  const Transform& t = n->transform();
+  sim->fromPos = sim->toPos = t.position();
+  sim->fromRot = sim->toRot = t.rotation();
+  sim->scale = t.lossyScale();
+  if (!finite(sim->toPos) || !finite(sim->toRot) || !finite(sim->scale)) {
+    log::warningf("NetCloth on '{}' has a non-finite pose; it hangs still", n->gameObject().name());
+    return;
+  }
+  std::vector<btVector3> x(local.size());
+  std::vector<btScalar> m(local.size(), 1.0f);
+  for (size_t i = 0; i < local.size(); ++i) x[i] = toBt(sim->toPos + sim->toRot * (local[i] * sim->scale));
+  sim->body = std::make_unique<btSoftBody>(&dyn->getWorldInfo(), static_cast<int>(x.size()), x.data(), m.data());
+  btSoftBody& sb = *sim->body;
+  btSoftBody::Material* mat = sb.m_materials[0];
+  mat->m_kLST = shape.stiffness;
+  mat->m_kAST = shape.stiffness;
+  for (const auto& [i, j] : n->links()) sb.appendLink(i, j, mat);
+  const int unpinned = static_cast<int>(x.size()) - shape.segments;
+  for (int i = 0; i < static_cast<int>(x.size()); ++i) {
+    if (i < shape.segments) {
+      sb.setMass(i, 0);
+      sim->pinned.push_back(i);
+      sim->pinnedLocal.push_back(toBt(local[i] * sim->scale));
+    } else {
+      sb.setMass(i, shape.mass / static_cast<float>(unpinned));
+    }
+  }
+  sb.m_cfg.piterations = 6;
+  sb.m_cfg.kDP = shape.damping;
+  sb.m_cfg.kDF = 0.4f;
+  sb.m_cfg.kKHR = 1.0f;
+  sb.m_cfg.kCHR = 1.0f;
+  sb.m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
+  sb.getCollisionShape()->setMargin(0.012f);
+  sb.setActivationState(DISABLE_DEACTIVATION);
+  sb.setUserIndex(kTagNet);
+  dyn->addSoftBody(&sb, group::kNet, group::kNetProxy);
+  n->sim_ = sim.get();
+  netSims.push_back(std::move(sim));
+}
+
+void WorldImpl::destroyNet(NetSim* s) {
+  if (s->body) dyn->removeSoftBody(s->body.get());
+  if (s->net && s->net->sim_ == s) s->net->sim_ = nullptr;
+  std::erase_if(netSims, [s](const std::unique_ptr<NetSim>& p) { return p.get() == s; });
+}
+
+void WorldImpl::readNetPoses() {
+  for (auto& s : netSims) {
+    if (!s->body) continue;
+    const Transform& t = s->net->transform();
+    s->fromPos = s->toPos;
+    s->fromRot = s->toRot;
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (finite(p) && finite(q)) {
+      s->toPos = p;
+      s->toRot = q;
+    }
+  }
+}
+
+void WorldImpl::placeNets(float t, float h) {
+  for (auto& s : netSims) {
+    if (!s->body) continue;
+    const Vec3 p = s->fromPos + (s->toPos - s->fromPos) * t;
+    const Quat q = glm::slerp(s->fromRot, s->toRot, t);
+    const btTransform pose = toBt(p, q);
+    // Pinned nodes have no mass; Bullet still moves them by their velocity, so aim them there.
+    for (size_t k = 0; k < s->pinned.size(); ++k) {
+      btSoftBody::Node& node = s->body->m_nodes[s->pinned[k]];
+      node.m_v = (pose * s->pinnedLocal[k] - node.m_x) / h;
+    }
+  }
+}
+
+void WorldImpl::updateProxies(float h) {
+  if (netSims.empty()) {
+    if (!proxies.empty()) {
+      for (auto& [id, p] : proxies) {
+        dyn->removeRigidBody(p->object.get());
+        dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p->shape.get());
+      }
+      proxies.clear();
+    }
+    return;
+  }
+  // A ball is shadowed only while it is near some net.
+  auto nearAnyNet = [this](const Vec3& c, float radius, float travel) {
+    for (auto& s : netSims) {
+      if (!s->body) continue;
+      const NetCloth::Shape& sh = s->net->shape();
+      const float sc = std::max({std::fabs(s->scale.x), std::fabs(s->scale.y), std::fabs(s->scale.z)});
+      const float reach = (sh.length + std::max(sh.topRadius, sh.bottomRadius)) * sc + radius + travel + 0.1f;
+      const Vec3 mid = s->toPos + s->toRot * Vec3(0, -0.5f * sh.length * s->scale.y, 0);
+      if (glm::length(c - mid) < reach) return true;
+    }
+    return false;
+  };
+  auto shadow = [&](Collider* c) {
+    Record* r = c->record_;
+    if (!r || r->kind != Record::Kind::Dynamic || c->isTrigger()) return;
+    const Transform& t = c->gameObject().transform();
+    const Vec3 sc = glm::abs(t.lossyScale());
+    float radius;
+    if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+      radius = sphere->radius() * std::max({sc.x, sc.y, sc.z});
+    } else {
+      btVector3 lo, hi;
+      r->root->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 size = hi - lo;
+      radius = 0.5f * std::max({size.x(), size.y(), size.z()});
+    }
+    const btVector3 v = r->object->getLinearVelocity();
+    const Vec3 center = t.transformPoint(c->center());
+    const Vec3 ahead = center + toVec(v) * h;
+    if (!nearAnyNet(center, radius, v.length() * h)) return;
+    auto& slot = proxies[c->physicsId()];
+    if (slot && std::fabs(slot->radius - radius) > 1e-5f) {
+      dyn->removeRigidBody(slot->object.get());
+      dyn->getWorldInfo().m_sparsesdf.RemoveReferences(slot->shape.get());
+      slot.reset();
+    }
+    const btTransform pose(btQuaternion::getIdentity(), toBt(ahead));
+    if (!slot) {
+      slot = std::make_unique<Proxy>();
+      slot->collider = c;
+      slot->radius = radius;
+      slot->shape = std::make_unique<btSphereShape>(radius);
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, slot->shape.get());
+      info.m_friction = 0.3f;
+      slot->object = std::make_unique<btRigidBody>(info);
+      slot->object->setCollisionFlags(slot->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      slot->object->setActivationState(DISABLE_DEACTIVATION);
+      slot->object->setUserIndex(kTagProxy);
+      const btTransform start(btQuaternion::getIdentity(), toBt(center));
+      slot->object->setWorldTransform(start);
+      slot->object->setInterpolationWorldTransform(start);
+      dyn->addRigidBody(slot->object.get(), group::kNetProxy, group::kNet);
+    }
+    slot->object->setWorldTransform(pose);
+    slot->usedScan = steps + 1;
+  };
+  for (auto& s : netSims) {
+    NetCloth* n = s->net;
+    for (const Ref<Collider>& f : n->followed())
+      if (Collider* c = f.get(); c && c->physics_ == &owner) shadow(c);
+    if (n->followsDynamicSpheres())
+      for (Record* r : recordList)
+        if (r->kind == Record::Kind::Dynamic)
+          for (Collider* c : r->colliders)
+            if (dynamic_cast<SphereCollider*>(c)) shadow(c);
+  }
+  for (auto it = proxies.begin(); it != proxies.end();) {
+    Proxy& p = *it->second;
+    if (p.usedScan == steps + 1 && p.collider) {
+      ++it;
+      continue;
+    }
+    dyn->removeRigidBody(p.object.get());
+    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p.shape.get());
+    it = proxies.erase(it);
+  }
+}
+
+void WorldImpl::writeNets() {
+  for (auto& s : netSims) {
+    if (!s->body) continue;
+    NetCloth& n = *s->net;
+    const btSoftBody& sb = *s->body;
+    bool ok = true;
+    for (int i = 0; i < sb.m_nodes.size() && ok; ++i) ok = finite(sb.m_nodes[i].m_x);
+    if (!ok) {
+      log::errorf("NetCloth on '{}' left the finite range; it is hung again at rest", n.gameObject().name());
+      NetSim* raw = s.get();
+      destroyNet(raw);
+      n.resetToRest();
+      buildNet(&n);
+      return;
+    }
+    n.nodes_.resize(static_cast<size_t>(sb.m_nodes.size()));
+    for (int i = 0; i < sb.m_nodes.size(); ++i) n.nodes_[static_cast<size_t>(i)] = toVec(sb.m_nodes[i].m_x);
+  }
+}
+
+}  // namespace engine::detail
