@@ -3,12 +3,11 @@
 // hook, with the measured delta time or a fixed 0.02 s per call.
 #pragma once
 
-#include "actions/action.h"
+#include <functional>
 
+#include "actions/action.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-#include <functional>
 
 namespace QMFramework::CAction {
 
@@ -27,11 +26,13 @@ class CActionSet : public engine::Component {
   static constexpr float kFixedStep = 0.02f;
 
   // A new runner on a new root object "Action Set" of the current world; the action is not started.
-  static engine::Ref<CActionSet> CreateWithMainAction(CActionPtr tAction, CActionSetDelegate pDelegate = nullptr,
-                                                      eActionUpdateMode pUpdateMode = eActionUpdateMode::Update_FPSDependant);
+  static engine::Ref<CActionSet> CreateWithMainAction(
+      CActionPtr tAction, CActionSetDelegate pDelegate = nullptr,
+      eActionUpdateMode pUpdateMode = eActionUpdateMode::Update_FPSDependant);
   // The same, and the action is started before this returns (a zero-duration action has completed).
-  static engine::Ref<CActionSet> CreateAndRunWithMainAction(CActionPtr tAction, CActionSetDelegate pDelegate = nullptr,
-                                                            eActionUpdateMode pUpdateMode = eActionUpdateMode::Update_FPSDependant);
+  static engine::Ref<CActionSet> CreateAndRunWithMainAction(
+      CActionPtr tAction, CActionSetDelegate pDelegate = nullptr,
+      eActionUpdateMode pUpdateMode = eActionUpdateMode::Update_FPSDependant);
 
   // Starts the main action, or restarts it from the beginning.
   void Play();

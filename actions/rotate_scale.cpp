@@ -3,7 +3,9 @@
 namespace QMFramework::CAction {
 namespace {
 
-engine::Vec3 readEuler(const engine::Transform& t, bool local) { return local ? t.localEulerAngles() : t.eulerAngles(); }
+engine::Vec3 readEuler(const engine::Transform& t, bool local) {
+  return local ? t.localEulerAngles() : t.eulerAngles();
+}
 
 void writeEuler(engine::Transform& t, bool local, const engine::Vec3& e) {
   if (local)

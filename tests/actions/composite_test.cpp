@@ -1,16 +1,15 @@
 // Sequences, spawns, repeats, delays and callback actions.
-#include "probe.h"
-
-#include "actions/action_set.h"
 #include "actions/composite.h"
-#include "actions/move.h"
-#include "actions/timing.h"
-
-#include "engine/core/world.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "actions/action_set.h"
+#include "actions/move.h"
+#include "actions/timing.h"
+#include "engine/core/world.h"
+#include "probe.h"
 
 using namespace QMFramework::CAction;
 using hvtest::Probe;
@@ -47,12 +46,21 @@ TEST(Composite, RunLengthsThroughTheRunner) {
   using M = eActionUpdateMode;
   const Case cases[] = {
       // 0.5 s then 0.25 s: 0.75 s of steps, not the reported 1.75.
-      {"sequence, measured", [] { return CSequence::SequenceWithActions({Probe::Make(0.5f), Probe::Make(0.25f)}); },
+      {"sequence, measured",
+       [] {
+         return CSequence::SequenceWithActions({Probe::Make(0.5f), Probe::Make(0.25f)});
+       },
        M::Update_FPSDependant, 0.25f, 3},
       // The next child starts in the step that ends the previous one and is stepped from the next.
-      {"sequence, fixed 0.02", [] { return CSequence::SequenceWithActions({Probe::Make(0.5f), Probe::Make(0.25f)}); },
+      {"sequence, fixed 0.02",
+       [] {
+         return CSequence::SequenceWithActions({Probe::Make(0.5f), Probe::Make(0.25f)});
+       },
        M::Update_FPSIndependant, 1.0f / 60, 25 + 13},
-      {"spawn of 1 and 2 s", [] { return CSpawnAction::SpawnWithActions({Probe::Make(1), Probe::Make(2)}); },
+      {"spawn of 1 and 2 s",
+       [] {
+         return CSpawnAction::SpawnWithActions({Probe::Make(1), Probe::Make(2)});
+       },
        M::Update_FPSDependant, 0.25f, 8},
       {"repeat 3 of 0.5 s", [] { return CRepeat::Repeat(Probe::Make(0.5f), 3); }, M::LateUpdate_FPSIndependant,
        1.0f / 60, 75},
@@ -62,7 +70,8 @@ TEST(Composite, RunLengthsThroughTheRunner) {
     engine::World w;
     int completedAt = 0;
     int frame = 0;
-    CActionSet::CreateAndRunWithMainAction(c.make(), [&] { completedAt = frame; }, c.mode);
+    CActionSet::CreateAndRunWithMainAction(
+        c.make(), [&] { completedAt = frame; }, c.mode);
     for (frame = 1; frame <= 500 && completedAt == 0; ++frame) w.step(c.dt);
     EXPECT_EQ(completedAt, c.frames) << c.name;
   }
@@ -70,9 +79,9 @@ TEST(Composite, RunLengthsThroughTheRunner) {
 
 TEST(Sequence, InstantChildrenAllCompleteInsideRunInOrder) {
   std::vector<std::string> calls;
-  auto seq = CSequence::SequenceWithActions({CCallFunc::CallBackWith([&] { calls.push_back("a"); }),
-                                             CDelayTime::Delay(0),
-                                             CCallFunc::CallBackWith([&] { calls.push_back("b"); })});
+  auto seq =
+      CSequence::SequenceWithActions({CCallFunc::CallBackWith([&] { calls.push_back("a"); }), CDelayTime::Delay(0),
+                                      CCallFunc::CallBackWith([&] { calls.push_back("b"); })});
   int done = 0;
   seq->InternalCallBack([&](CAction&) {
     calls.push_back("done");
@@ -236,10 +245,11 @@ TEST(Spawn, RestartedFromItsCompletionHookDoesNotStepItsChildrenTwice) {
 TEST(Repeat, IterationCounts) {
   struct Case {
     int loops;
-    int runs;       // runs of the child after 40 steps of 0.25 s
+    int runs;  // runs of the child after 40 steps of 0.25 s
     bool completes;
   };
-  const Case cases[] = {{3, 3, true}, {1, 1, true}, {0, 0, true}, {-1, 21, false}};  // 20 iterations done, the 21st under way
+  const Case cases[] = {
+      {3, 3, true}, {1, 1, true}, {0, 0, true}, {-1, 21, false}};  // 20 iterations done, the 21st under way
   for (const Case& c : cases) {
     auto p = Probe::Make(0.5f);
     auto repeat = CRepeat::Repeat(p, c.loops);

@@ -1,19 +1,18 @@
 // Eases: the formulas at given completions, how an ease drives its inner action, chaining,
 // composites, skipping and the failure cases.
-#include "probe.h"
-
-#include "actions/composite.h"
 #include "actions/ease.h"
-#include "actions/move.h"
-#include "actions/rotate_scale.h"
-
-#include "engine/core/world.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+
+#include "actions/composite.h"
+#include "actions/move.h"
+#include "actions/rotate_scale.h"
+#include "engine/core/world.h"
+#include "probe.h"
 
 using namespace QMFramework::CAction;
 using hvtest::Probe;
@@ -214,9 +213,10 @@ TEST(Ease, SkippingAnEasedSpawnBringsEveryChildToItsEnd) {
   engine::World w;
   engine::GameObject* a = w.createObject("A");
   engine::GameObject* b = w.createObject("B");
-  auto ease = CEaseWRTCurve::EaseWith(CSpawnAction::SpawnWithActions({CMoveTo::Move(&a->transform(), {1, 0, 0}, 1),
-                                                                      CScaleTo::Scale(&b->transform(), {2, 2, 2}, 0.5f)}),
-                                      squareCurve());
+  auto ease =
+      CEaseWRTCurve::EaseWith(CSpawnAction::SpawnWithActions({CMoveTo::Move(&a->transform(), {1, 0, 0}, 1),
+                                                              CScaleTo::Scale(&b->transform(), {2, 2, 2}, 0.5f)}),
+                              squareCurve());
   int done = 0;
   ease->InternalCallBack([&](CAction&) { ++done; });
   ease->runAction();
@@ -245,8 +245,8 @@ TEST(Ease, ZeroDurationAndMissingInnerAction) {
   EXPECT_EQ(q->applied, (std::vector<float>{1}));
   EXPECT_EQ(noneDone, 1);
   // Without an inner action nothing runs and nothing completes.
-  for (CEaseActionPtr empty : std::vector<CEaseActionPtr>{CEaseNone::EaseWith(nullptr),
-                                                          CEaseCubic::EaseWith(nullptr, EaseType::EaseIn)}) {
+  for (CEaseActionPtr empty :
+       std::vector<CEaseActionPtr>{CEaseNone::EaseWith(nullptr), CEaseCubic::EaseWith(nullptr, EaseType::EaseIn)}) {
     int emptyDone = 0;
     empty->InternalCallBack([&](CAction&) { ++emptyDone; });
     empty->runAction();
