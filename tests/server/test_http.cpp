@@ -172,6 +172,9 @@ TEST(Settings, FlagsAndVariablesSetEveryKindOfValue) {
 
 // The binary itself: starts on a free port, answers, logs JSON lines, stops on SIGTERM.
 TEST(Process, ServesAndStopsGracefullyOnSigterm) {
+#ifndef HV_SERVER_BINARY
+    GTEST_SKIP() << "hoopvane-server is not part of this build tree (apps/server left out)";
+#else
     auto dir = std::filesystem::temp_directory_path() / ("hv-process-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     int out[2], err[2];
@@ -224,6 +227,7 @@ TEST(Process, ServesAndStopsGracefullyOnSigterm) {
     EXPECT_TRUE(stopped);
     EXPECT_EQ(logs.find("process-secret-42"), std::string::npos);
     std::filesystem::remove_all(dir);
+#endif
 }
 
 }  // namespace
