@@ -25,7 +25,6 @@ class CAction : public std::enable_shared_from_this<CAction> {
   // The completion hook of whoever owns this action; receives the completed action.
   using internalCallBack = std::function<void(CAction&)>;
 
-  virtual ~CAction() = default;
   CAction(const CAction&) = delete;
   CAction& operator=(const CAction&) = delete;
 
@@ -56,6 +55,11 @@ class CAction : public std::enable_shared_from_this<CAction> {
   virtual void OnActionComplete();
   virtual void OnInternalCallBack(CAction& pAction);
 
+ public:
+  // Declared after the operations so that they keep their slot order.
+  virtual ~CAction() = default;
+
+ protected:
   // Points pChild's completion hook at this action's OnInternalCallBack. The hook holds this
   // action weakly, so a child never keeps its owner alive.
   void adopt(CAction& pChild);
