@@ -13,6 +13,7 @@ void RenderFrame::clear() {
   trails.clear();
   uiQuads.clear();
   uiTexts.clear();
+  styledChars.clear();
   uiItems.clear();
   canvases.clear();
 }

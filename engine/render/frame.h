@@ -156,9 +156,12 @@ struct UiQuad {
   Vec4 uvRect{0, 0, 1, 1};
 };
 
-// A text box in canvas pixel space, laid out by the renderer.
+// A text box in canvas pixel space, laid out by the renderer: either a string (markup parsed
+// when settings.richText) or characters already styled in RenderFrame::styledChars.
 struct UiText {
   std::string_view text;  // must outlive the frame's drawing (the component's own string)
+  bool styled = false;
+  uint32_t firstChar = 0, charCount = 0;  // into styledChars when styled
   Vec2 origin{0, 0}, axisX{1, 0}, axisY{0, 1};  // the box; its size is the layout box
   TextLayoutSettings settings;
   bool shadow = false;
@@ -198,6 +201,7 @@ struct RenderFrame {
   std::vector<TrailStrip> trails;
   std::vector<UiQuad> uiQuads;
   std::vector<UiText> uiTexts;
+  std::vector<StyledChar> styledChars;
   std::vector<UiItem> uiItems;
   std::vector<UiCanvas> canvases;  // in sorting order
 

@@ -413,7 +413,10 @@ void main() {
     float d;
     if (mode == 0) d = sdRoundBox(vLocal, b, radius);
     else if (mode == 1) d = sdEllipse(vLocal, b);
-    else if (mode == 2) d = abs(sdEllipse(vLocal, b) + border * 0.5) - border * 0.5;
+    else if (mode == 2) {
+      float ring = border > 0.0 ? border : 0.16 * min(b.x, b.y);
+      d = abs(sdEllipse(vLocal, b) + ring * 0.5) - ring * 0.5;
+    }
     else {
       float s = min(b.x, b.y);
       d = iconDistance(mode, vLocal / s) * s;

@@ -144,13 +144,18 @@ void UiPass::addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuin
   pushQuadVertices(v, q.origin, q.axisX, q.axisY, q.uvRect, false);
 }
 
-void UiPass::addText(const UiText& t, const UiItem& item, uint32_t canvas) {
-  if (!atlasOk_ || t.text.empty()) return;
+void UiPass::addText(const RenderFrame& frame, const UiText& t, const UiItem& item, uint32_t canvas) {
+  if (!atlasOk_ || (t.styled ? t.charCount == 0 : t.text.empty())) return;
   float w = glm::length(t.axisX), h = glm::length(t.axisY);
   if (w <= 0 || h <= 0) return;
   TextLayoutSettings s = t.settings;
   s.box = {w, h};
-  layouter_.layout(atlas_, t.text, s, layout_);
+  if (t.styled) {
+    if (static_cast<size_t>(t.firstChar) + t.charCount > frame.styledChars.size()) return;
+    layouter_.layoutStyled(atlas_, frame.styledChars.data() + t.firstChar, t.charCount, s, layout_);
+  } else {
+    layouter_.layout(atlas_, t.text, s, layout_);
+  }
   if (layout_.glyphs.empty()) return;
   openBatch(canvas, 0);
   Vec2 ax = t.axisX / w, ay = t.axisY / h;
@@ -219,7 +224,7 @@ void UiPass::draw(const RenderFrame& frame, int, int) {
         addQuad(q, item, c, image);
       } else {
         if (item.index >= frame.uiTexts.size()) continue;
-        addText(frame.uiTexts[item.index], item, c);
+        addText(frame, frame.uiTexts[item.index], item, c);
       }
     }
   }

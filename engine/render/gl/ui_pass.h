@@ -38,7 +38,7 @@ class UiPass {
     uint32_t firstQuad, quads;
   };
   void addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuint image);
-  void addText(const UiText& t, const UiItem& item, uint32_t canvas);
+  void addText(const RenderFrame& frame, const UiText& t, const UiItem& item, uint32_t canvas);
   void pushQuadVertices(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay, const Vec4& uvRect,
                         bool atlasUv);
   void openBatch(uint32_t canvas, GLuint image);

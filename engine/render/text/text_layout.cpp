@@ -5,19 +5,19 @@
 
 namespace engine::render {
 
-void TextLayouter::styleChars(std::string_view text, const TextLayoutSettings& s, float size) {
+void TextLayouter::styleChars(const TextLayoutSettings& s, float size) {
   chars_.clear();
-  TextStyle base{s.style, size, s.color};
-  if (s.richText) {
-    parseRichText(text, base, chars_);
-    // Sizes in tags are absolute; best fit scales them with the base.
-    if (s.fontSize > 0 && size != s.fontSize) {
-      float k = size / s.fontSize;
-      for (auto& c : chars_)
-        if (c.size != size) c.size *= k;
-    }
+  if (styled_) {
+    chars_.assign(styled_, styled_ + styledCount_);
   } else {
-    decodeUtf8(text, base, chars_);
+    TextStyle base{s.style, s.fontSize, s.color};
+    if (s.richText) parseRichText(text_, base, chars_);
+    else decodeUtf8(text_, base, chars_);
+  }
+  // Best fit scales every size, tags' sizes included, with the base.
+  if (s.fontSize > 0 && size != s.fontSize) {
+    float k = size / s.fontSize;
+    for (auto& c : chars_) c.size *= k;
   }
 }
 
@@ -93,7 +93,9 @@ void TextLayouter::breakLines(GlyphAtlas& atlas, float boxWidth, bool wrap, floa
 }
 
 Vec2 TextLayouter::measure(GlyphAtlas& atlas, std::string_view text, const TextLayoutSettings& s) {
-  styleChars(text, s, s.fontSize);
+  text_ = text;
+  styled_ = nullptr;
+  styleChars(s, s.fontSize);
   breakLines(atlas, 0, false, s.lineSpacing, s.fontSize);
   float w = 0, h = 0;
   for (const auto& l : lines_) {
@@ -104,6 +106,20 @@ Vec2 TextLayouter::measure(GlyphAtlas& atlas, std::string_view text, const TextL
 }
 
 void TextLayouter::layout(GlyphAtlas& atlas, std::string_view text, const TextLayoutSettings& s, TextLayout& out) {
+  text_ = text;
+  styled_ = nullptr;
+  run(atlas, s, out);
+}
+
+void TextLayouter::layoutStyled(GlyphAtlas& atlas, const StyledChar* chars, size_t count, const TextLayoutSettings& s,
+                                TextLayout& out) {
+  text_ = {};
+  styled_ = chars;
+  styledCount_ = count;
+  run(atlas, s, out);
+}
+
+void TextLayouter::run(GlyphAtlas& atlas, const TextLayoutSettings& s, TextLayout& out) {
   out.clear();
   if (!atlas.loaded()) return;
   float size = s.fontSize;
@@ -114,7 +130,7 @@ void TextLayouter::layout(GlyphAtlas& atlas, std::string_view text, const TextLa
     int a = static_cast<int>(std::floor(lo)), b = static_cast<int>(std::floor(hi));
     while (a < b) {
       int mid = (a + b + 1) / 2;
-      styleChars(text, s, static_cast<float>(mid));
+      styleChars(s, static_cast<float>(mid));
       breakLines(atlas, s.box.x, s.wrap, s.lineSpacing, static_cast<float>(mid));
       float w = 0, h = 0;
       for (const auto& l : lines_) {
@@ -126,7 +142,7 @@ void TextLayouter::layout(GlyphAtlas& atlas, std::string_view text, const TextLa
     }
     size = static_cast<float>(a);
   }
-  styleChars(text, s, size);
+  styleChars(s, size);
   breakLines(atlas, s.box.x, s.wrap, s.lineSpacing, size);
   out.fontSize = size;
   out.lineCount = static_cast<int>(lines_.size());

@@ -55,6 +55,10 @@ class TextLayouter {
  public:
   // Fills `out` (its storage is reused across calls).
   void layout(GlyphAtlas& atlas, std::string_view text, const TextLayoutSettings& settings, TextLayout& out);
+  // The same for characters already styled (sizes relative to settings.fontSize under best fit);
+  // settings.richText and the base style are not used.
+  void layoutStyled(GlyphAtlas& atlas, const StyledChar* chars, size_t count, const TextLayoutSettings& settings,
+                    TextLayout& out);
   // Width and height of the text on one line per paragraph (no wrapping) at its size.
   Vec2 measure(GlyphAtlas& atlas, std::string_view text, const TextLayoutSettings& settings);
 
@@ -63,10 +67,14 @@ class TextLayouter {
     size_t begin = 0, end = 0;
     float width = 0, ascent = 0, descent = 0, advance = 0;
   };
-  void styleChars(std::string_view text, const TextLayoutSettings& s, float size);
+  void styleChars(const TextLayoutSettings& s, float size);
+  void run(GlyphAtlas& atlas, const TextLayoutSettings& settings, TextLayout& out);
   void breakLines(GlyphAtlas& atlas, float boxWidth, bool wrap, float lineSpacing, float baseSize);
   float charAdvance(GlyphAtlas& atlas, size_t i);
 
+  std::string_view text_;
+  const StyledChar* styled_ = nullptr;
+  size_t styledCount_ = 0;
   std::vector<StyledChar> chars_;
   std::vector<Line> lines_;
 };
