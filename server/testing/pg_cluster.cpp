@@ -1,6 +1,7 @@
 #include "pg_cluster.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,25 @@ static int run(const std::vector<std::string>& argv, bool drop, unsigned uid, un
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A test process that died without stopping its cluster leaves hv-pg-<pid>-* behind; a later one
+// stops that cluster and removes the folder.
+static void reapStale(const std::string& bin) {
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("hv-pg-", 0) != 0) continue;
+        const long owner = std::strtol(name.c_str() + 6, nullptr, 10);
+        if (owner <= 0 || kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (stat(e.path().c_str(), &st) != 0) continue;
+        const bool root = geteuid() == 0;
+        if (fs::exists(e.path() / "data" / "postmaster.pid"))
+            run({bin + "/pg_ctl", "-D", (e.path() / "data").string(), "-m", "immediate", "-w", "stop"}, root, st.st_uid,
+                st.st_gid, "/dev/null");
+        fs::remove_all(e.path(), ec);
+    }
+}
+
 std::unique_ptr<PgCluster> PgCluster::start(std::string& whyNot) {
     std::unique_ptr<PgCluster> c(new PgCluster());
     c->bin_ = findBinDir();
@@ -96,7 +117,8 @@ std::unique_ptr<PgCluster> PgCluster::start(std::string& whyNot) {
         c->uid_ = pw->pw_uid;
         c->gid_ = pw->pw_gid;
     }
-    std::string tmpl = (fs::temp_directory_path() / "hv-pg-XXXXXX").string();
+    reapStale(c->bin_);
+    std::string tmpl = (fs::temp_directory_path() / fmt::format("hv-pg-{}-XXXXXX", getpid())).string();
     if (!mkdtemp(tmpl.data())) {
         whyNot = "cannot create a temporary directory";
         return nullptr;
