@@ -13,6 +13,8 @@ namespace {
 
 // A point this close (metres) counts as a touch even when the solver had nothing to push.
 constexpr float kTouchSlop = 0.001f;
+// Once inside a trigger, a body stays in until it is this far (metres) out of it.
+constexpr float kTriggerStay = 0.004f;
 
 // Collects every trigger a swept shape crosses, with the fraction of the sweep where it entered.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
@@ -45,6 +47,33 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& impl;
   const btCollisionObject* me;
   std::vector<Hit> hits;
+};
+
+// The deepest point of every pair of parts of two objects within a distance of each other.
+struct OverlapTest : btCollisionWorld::ContactResultCallback {
+  struct Touch {
+    int index0, index1;  // child parts of the first and second object
+    float distance;
+    Vec3 point, normalOnA;
+  };
+  explicit OverlapTest(const btCollisionObject* first) : a(first) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    const bool flipped = w0->getCollisionObject() != a;
+    const int i0 = flipped ? index1 : index0;
+    const int i1 = flipped ? index0 : index1;
+    const Vec3 n = toVec(cp.m_normalWorldOnB) * (flipped ? -1.0f : 1.0f);
+    for (Touch& t : touches)
+      if (t.index0 == i0 && t.index1 == i1) {
+        if (cp.getDistance() < t.distance) t = {i0, i1, cp.getDistance(), toVec(cp.getPositionWorldOnB()), n};
+        return 0;
+      }
+    touches.push_back({i0, i1, cp.getDistance(), toVec(cp.getPositionWorldOnB()), n});
+    (void)w1;
+    return 0;
+  }
+  const btCollisionObject* a;
+  std::vector<Touch> touches;
 };
 
 }  // namespace
@@ -102,6 +131,35 @@ void WorldImpl::dropPairsOf(const Collider* c) {
 
 void WorldImpl::scanContacts() {
   ++scanId;
+  scanSolids();
+  for (Record* r : recordList) {
+    if (r->kind != Record::Kind::Dynamic || !r->body->ccd_ || !r->object->isActive()) continue;
+    const btVector3 moved = r->object->getWorldTransform().getOrigin() - r->preStep.getOrigin();
+    if (moved.length() > r->ccdRadius) sweepTriggers(*r);
+  }
+  scanTriggers();
+
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    PairState& st = it->second;
+    if (st.seenScan == scanId || !pairCollidable(st)) {
+      ++it;  // still touching, or out of reach of each other for now (asleep, frozen, ignored)
+      continue;
+    }
+    Event e{st.trigger ? Event::Type::TriggerExit : Event::Type::CollisionExit, st.a, st.b};
+    Record* ra = st.a->record_;
+    Record* rb = st.b->record_;
+    e.point = toVec(ra->object->getWorldTransform().getOrigin());
+    e.velA = toVec(ra->velocity());
+    e.velB = toVec(rb->velocity());
+    // A trigger crossed within this step leaves at its end; other exits follow every enter.
+    e.order = st.sweptScan == scanId ? 1.5f : 2.0f;
+    e.seq = eventSeq++;
+    events.push_back(e);
+    it = pairs.erase(it);
+  }
+}
+
+void WorldImpl::scanSolids() {
   const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -109,7 +167,7 @@ void WorldImpl::scanContacts() {
     if (points == 0) continue;
     Record* r0 = recordOf(m->getBody0());
     Record* r1 = recordOf(m->getBody1());
-    if (!r0 || !r1) continue;
+    if (!r0 || !r1 || r0->isTrigger() || r1->isTrigger()) continue;
     // A real manifold keeps a pair touching while it has points (rolling stays one touch). A
     // speculative one only counts when the solver pushed on it: the ball bounced before it arrived.
     bool touch = false;
@@ -134,14 +192,12 @@ void WorldImpl::scanContacts() {
       continue;
     }
     if (!touch) continue;
-    const bool trigger = r0->isTrigger() || r1->isTrigger();
     PairState st;
     st.a = c0;
     st.b = c1;
-    st.trigger = trigger;
     st.seenScan = scanId;
     pairs.emplace(key, st);
-    Event e{trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, c0, c1};
+    Event e{Event::Type::CollisionEnter, c0, c1};
     e.point = toVec(pt.getPositionWorldOnB());
     e.normalOnA = toVec(pt.m_normalWorldOnB);
     e.velA = toVec(r0->kind == Record::Kind::Dynamic ? r0->preVel : r0->velocity());
@@ -150,29 +206,56 @@ void WorldImpl::scanContacts() {
     e.seq = eventSeq++;
     events.push_back(e);
   }
+}
 
-  for (Record* r : recordList) {
-    if (r->kind != Record::Kind::Dynamic || !r->body->ccd_ || !r->object->isActive()) continue;
-    const btVector3 moved = r->object->getWorldTransform().getOrigin() - r->preStep.getOrigin();
-    if (moved.length() > r->ccdRadius) sweepTriggers(*r);
-  }
-
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    PairState& st = it->second;
-    if (st.seenScan == scanId || st.sweptScan == scanId || !pairCollidable(st)) {
-      ++it;  // still touching, just entered by a sweep, or out of reach of each other for now
+void WorldImpl::scanTriggers() {
+  // Trigger manifolds keep stale points while a body passes deep through, so overlaps are
+  // tested afresh, where things stand at the end of the step, for every pair the broadphase holds.
+  btBroadphasePairArray& overlapping = dyn->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < overlapping.size(); ++i) {
+    const btBroadphasePair& bp = overlapping[i];
+    auto* o0 = static_cast<btCollisionObject*>(bp.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(bp.m_pProxy1->m_clientObject);
+    Record* r0 = recordOf(o0);
+    Record* r1 = recordOf(o1);
+    if (!r0 || !r1 || r0->isTrigger() == r1->isTrigger()) continue;
+    if (!pairAllowed(o0, o1)) continue;
+    if (!o0->isActive() && !o1->isActive()) {
+      // Nothing moved: whatever touched still does.
+      for (Collider* a : r0->colliders)
+        for (Collider* b : r1->colliders)
+          if (auto it = pairs.find(PairKey(a->physicsId(), b->physicsId())); it != pairs.end())
+            it->second.seenScan = scanId;
       continue;
     }
-    Event e{st.trigger ? Event::Type::TriggerExit : Event::Type::CollisionExit, st.a, st.b};
-    Record* ra = st.a->record_;
-    Record* rb = st.b->record_;
-    e.point = toVec(ra->object->getWorldTransform().getOrigin());
-    e.velA = toVec(ra->velocity());
-    e.velB = toVec(rb->velocity());
-    e.order = 2;  // after every enter of this step
-    e.seq = eventSeq++;
-    events.push_back(e);
-    it = pairs.erase(it);
+    OverlapTest test(o0);
+    test.m_closestDistanceThreshold = kTriggerStay;
+    dyn->contactPairTest(o0, o1, test);
+    for (const OverlapTest::Touch& t : test.touches) {
+      Collider* c0 = r0->colliderAt(t.index0);
+      Collider* c1 = r1->colliderAt(t.index1);
+      if (!c0 || !c1) continue;
+      const PairKey key(c0->physicsId(), c1->physicsId());
+      if (auto it = pairs.find(key); it != pairs.end()) {
+        if (t.distance <= kTriggerStay) it->second.seenScan = scanId;
+        continue;
+      }
+      if (t.distance > 0) continue;  // near, not in
+      PairState st;
+      st.a = c0;
+      st.b = c1;
+      st.trigger = true;
+      st.seenScan = scanId;
+      pairs.emplace(key, st);
+      Event e{Event::Type::TriggerEnter, c0, c1};
+      e.point = t.point;
+      e.normalOnA = t.normalOnA;
+      e.velA = toVec(r0->kind == Record::Kind::Dynamic ? r0->preVel : r0->velocity());
+      e.velB = toVec(r1->kind == Record::Kind::Dynamic ? r1->preVel : r1->velocity());
+      e.order = 1;  // found where things stand at the end of the step
+      e.seq = eventSeq++;
+      events.push_back(e);
+    }
   }
 }
 

@@ -183,6 +183,8 @@ struct WorldImpl {
 
   // Contacts (world_contacts.cpp).
   void scanContacts();
+  void scanSolids();
+  void scanTriggers();
   void sweepTriggers(Record& r);
   void dispatchEvents();
   void dropPairsOf(const Collider* c);
