@@ -93,7 +93,6 @@ Settings benchSettings(const std::string& db) {
     s.port = 0;
     s.db = db;
     s.threads = 64;
-    s.dbPoolSize = 16;
     s.keepAliveSeconds = 5;
     s.logLevel = LogLevel::Off;
     s.ratePerSecond = 0;
@@ -155,7 +154,7 @@ void storeWorkload(benchmark::State& state, const std::string& backend) {
         state.SkipWithError("no PostgreSQL cluster could be started");
         return;
     }
-    Store store(db::openDatabase(db), 16);
+    Store store(db::openDatabase(db), Settings().dbPoolSize);
     store.migrate();
     struct Work {
         Store& store;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
 #include <unordered_map>
 
 #include "db.h"
@@ -20,7 +21,9 @@ DbError sqliteError(sqlite3* h, int rc, std::string_view what) {
 
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(const std::string& path) {
+    // writeLock is shared by every connection of this process to the file: writers queue on it
+    // instead of polling SQLite's busy handler, which sleeps in steps of up to 100 ms.
+    SqliteConnection(const std::string& path, std::mutex* writeLock) : writeLock_(writeLock) {
         int rc = sqlite3_open_v2(path.c_str(), &h_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -100,9 +103,29 @@ public:
         }
     }
 
-    void begin(bool write) override { script(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-    void commit() override { script("COMMIT"); }
+    void begin(bool write) override {
+        if (!write) {
+            script("BEGIN");
+            return;
+        }
+        writeLock_->lock();
+        holding_ = true;
+        try {
+            script("BEGIN IMMEDIATE");
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    void commit() override {
+        script("COMMIT");
+        release();
+    }
     void rollback() override {
+        struct Release {
+            SqliteConnection* c;
+            ~Release() { c->release(); }
+        } guard{this};
         if (!sqlite3_get_autocommit(h_)) script("ROLLBACK");
     }
     Dialect dialect() const override { return Dialect::Sqlite; }
@@ -126,7 +149,16 @@ private:
         return st;
     }
 
+    void release() {
+        if (holding_) {
+            holding_ = false;
+            writeLock_->unlock();
+        }
+    }
+
     sqlite3* h_ = nullptr;
+    std::mutex* writeLock_;
+    bool holding_ = false;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
@@ -135,12 +167,13 @@ public:
     explicit SqliteDatabase(std::string path) : path_(std::move(path)) {
         if (path_.empty()) throw std::invalid_argument("sqlite: empty path");
     }
-    std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(path_); }
+    std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(path_, &writeLock_); }
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::string describe() const override { return "sqlite:" + path_; }
 
 private:
     std::string path_;
+    std::mutex writeLock_;
 };
 
 }  // namespace

@@ -196,7 +196,7 @@ const Option kOptions[] = {
     {"db", "URL", "sqlite:PATH (default sqlite:hoopvane-server.db, created on first start) or postgresql://...",
      setDb},
     {"threads", "N", "request threads (default 64)", setThreads},
-    {"db-pool", "N", "database connections (default 16)", setPool},
+    {"db-pool", "N", "database connections (default 32)", setPool},
     {"max-body-bytes", "N", "largest accepted request body (default 65536)", setBody},
     {"keep-alive", "SECONDS", "how long an idle connection stays open (default 2)", setKeepAlive},
     {"ticket-lifetime", "SECONDS", "session ticket lifetime (default 86400)",

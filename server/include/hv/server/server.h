@@ -48,7 +48,7 @@ struct Settings {
 
     // Storage: "sqlite:PATH" or "postgresql://..." (any libpq connection URI).
     std::string db = "sqlite:hoopvane-server.db";
-    int dbPoolSize = 16;
+    int dbPoolSize = 32;
 
     // Sessions.
     int64_t ticketLifetimeSeconds = 24 * 3600;
