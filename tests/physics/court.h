@@ -121,7 +121,7 @@ struct Court {
                           const engine::PhysicsMaterial& m = engine::PhysicsMaterial::hardwood(), bool trigger = false,
                           engine::GameObject* parent = nullptr) {
     engine::GameObject* go = world.createObject(name, parent);
-    go->transform().setPosition(pos);
+    go->transform().setLocalPosition(pos);  // under a parent: relative to it
     auto* col = go->addComponent<engine::BoxCollider>();
     col->setSize(size);
     col->setMaterial(m);

@@ -15,6 +15,7 @@ namespace {
 constexpr float kTouchSlop = 0.001f;
 // Once inside a trigger, a body stays in until it is this far (metres) out of it.
 constexpr float kTriggerStay = 0.004f;
+constexpr int kSolidGraceScans = 2;
 
 // Collects every trigger a swept shape crosses, with the fraction of the sweep where it entered.
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
@@ -142,7 +143,14 @@ void WorldImpl::scanContacts() {
   for (auto it = pairs.begin(); it != pairs.end();) {
     PairState& st = it->second;
     if (st.seenScan == scanId || !pairCollidable(st)) {
+      st.missed = 0;
       ++it;  // still touching, or out of reach of each other for now (asleep, frozen, ignored)
+      continue;
+    }
+    // A box resting flat loses its points for a step now and then without leaving; a solid pair
+    // ends only when it has been apart for two steps running. Triggers are tested afresh.
+    if (!st.trigger && ++st.missed < kSolidGraceScans) {
+      ++it;
       continue;
     }
     Event e{st.trigger ? Event::Type::TriggerExit : Event::Type::CollisionExit, st.a, st.b};

@@ -105,6 +105,7 @@ struct PairState {
   bool trigger = false;
   uint64_t seenScan = 0;
   uint64_t sweptScan = 0;
+  int missed = 0;  // scans in a row without a touch
 };
 
 // A contact or trigger report waiting to be delivered.
