@@ -65,4 +65,6 @@ class CActionSet : public engine::Component {
   bool mbStopped = false;
 };
 
+using CActionSetDelegate = CActionSet::CActionSetDelegate;
+
 }  // namespace QMFramework::CAction
