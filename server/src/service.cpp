@@ -256,7 +256,8 @@ Response Service::route(const Request& req) {
     if (req.method == "GET" && p == "/health") return health();
     if (req.method == "GET" && p == "/api/ip") return worldTime(req);
     if (p.rfind("/rtdb/", 0) == 0) return document(req);
-    if (p.rfind("/v0/", 0) == 0 && settings_.sandboxEnabled) return sandbox(req);
+    // The sandbox plays the payment service only while no real one is configured.
+    if (p.rfind("/v0/", 0) == 0 && settings_.sandboxEnabled && settings_.paymentBaseUrl.empty()) return sandbox(req);
     if (p.rfind("/v1/", 0) != 0) throw ApiError{404, "NotFound", "no such endpoint"};
     if (req.method != "POST") throw ApiError{405, "MethodNotAllowed", "use POST with a JSON body"};
 

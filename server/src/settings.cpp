@@ -240,7 +240,7 @@ const Option kOptions[] = {
     {"payment-redirect-uris", "LIST", "comma-separated redirect addresses the sandbox accepts besides loopback "
                                       "http addresses (default hoopvane://zbd-login)",
      setRedirects},
-    {"sandbox", "on|off", "serve the payment sandbox under /v0/ (default on)", setSandbox},
+    {"sandbox", "on|off", "serve the payment sandbox under /v0/ while no payment base address is set (default on)", setSandbox},
     {"log-level", "LEVEL", "debug, info, warn, error or off (default info)", setLogLevel},
 };
 

@@ -40,6 +40,10 @@ std::string findBinDir() {
     return {};
 }
 
+// As root the cluster's folder must be reachable by the unprivileged account, which a private
+// TMPDIR may not be; /tmp always is.
+fs::path clusterBase() { return geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path(); }
+
 std::string tail(const std::string& path, size_t bytes = 600) {
     std::ifstream in(path);
     std::stringstream ss;
@@ -83,7 +87,7 @@ static int run(const std::vector<std::string>& argv, bool drop, unsigned uid, un
 // stops that cluster and removes the folder.
 static void reapStale(const std::string& bin) {
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+    for (auto& e : fs::directory_iterator(clusterBase(), ec)) {
         const std::string name = e.path().filename().string();
         if (name.rfind("hv-pg-", 0) != 0) continue;
         const long owner = std::strtol(name.c_str() + 6, nullptr, 10);
@@ -118,7 +122,7 @@ std::unique_ptr<PgCluster> PgCluster::start(std::string& whyNot) {
         c->gid_ = pw->pw_gid;
     }
     reapStale(c->bin_);
-    std::string tmpl = (fs::temp_directory_path() / fmt::format("hv-pg-{}-XXXXXX", getpid())).string();
+    std::string tmpl = (clusterBase() / fmt::format("hv-pg-{}-XXXXXX", getpid())).string();
     if (!mkdtemp(tmpl.data())) {
         whyNot = "cannot create a temporary directory";
         return nullptr;

@@ -136,7 +136,6 @@ TEST_P(Payment, AProviderAtABaseAddressIsUsedThroughTheSameInterface) {
     restart([&](Settings& s) {
         s.paymentBaseUrl = provider->baseUrl() + "/";
         s.paymentClientSecret = "provider-secret-0123456789";
-        s.sandboxEnabled = false;
     });
     EXPECT_EQ(client().get("/v0/oauth2/authorize").status, 404);  // this server no longer plays the provider
 
