@@ -35,10 +35,11 @@ TEST_P(Money, AddPointStaysUnderTheDailyCapUntilTheServerDayEnds) {
 
 TEST_P(Money, RateLimitsAnswer429WithRetryAfter) {
     restart([](Settings& s) {
+        // Slow refills, so that a slow machine cannot refill a bucket during the test.
         s.addPointPerMinute = 3;
-        s.ratePerSecond = 1;
+        s.ratePerSecond = 0.2;
         s.rateBurst = 10;
-        s.loginPerSecond = 0.5;
+        s.loginPerSecond = 0.1;
         s.loginBurst = 2;
     });
     Client c = player("device-rate");
