@@ -65,15 +65,22 @@ Surface surfaceOf(const Material& m) {
   return s;
 }
 
-void SceneCollector::build(World& world, int width, int height, RenderFrame& frame) {
+void SceneCollector::gather(World& world) {
+  SceneRegistry& reg = SceneRegistry::of(world);
+  reg.cameras(cameras_);
+  reg.lights(lights_);
+  reg.meshRenderers(meshes_);
+  reg.particleSystems(particles_);
+  reg.trails(trails_);
+  now_ = world.time().time;
+}
+
+void SceneCollector::fill(int width, int height, RenderFrame& frame) {
   frame.clear();
   frame.width = width;
   frame.height = height;
-  SceneRegistry& reg = SceneRegistry::of(world);
-
   if (const Atmosphere* a = Atmosphere::current()) frame.environment = a->environment;
 
-  reg.cameras(cameras_);
   for (Camera* c : cameras_) {
     View v;
     v.cameraToWorld = c->transform().localToWorld();
@@ -94,7 +101,6 @@ void SceneCollector::build(World& world, int width, int height, RenderFrame& fra
     frame.views.push_back(v);
   }
 
-  reg.lights(lights_);
   if (!lights_.empty()) {
     const DirectionalLight* l = lights_.front();
     frame.light.present = true;
@@ -103,7 +109,6 @@ void SceneCollector::build(World& world, int width, int height, RenderFrame& fra
     frame.light.shadowStrength = clamp01(l->shadowStrength);
   }
 
-  reg.meshRenderers(meshes_);
   for (MeshRenderer* r : meshes_) {
     if (!r->visible || !r->mesh) continue;
     const MaterialPtr& m = r->drawMaterial();
@@ -117,7 +122,6 @@ void SceneCollector::build(World& world, int width, int height, RenderFrame& fra
     frame.meshes.push_back(std::move(d));
   }
 
-  reg.particleSystems(particles_);
   for (ParticleSystem* p : particles_) {
     if (p->aliveCount() == 0) continue;
     ParticleBatch b;
@@ -146,8 +150,7 @@ void SceneCollector::build(World& world, int width, int height, RenderFrame& fra
     frame.particles.push_back(std::move(b));
   }
 
-  reg.trails(trails_);
-  const double now = world.time().time;
+  const double now = now_;
   for (TrailRenderer* t : trails_) {
     if (t->pointCount() < 1) continue;
     TrailStrip s;

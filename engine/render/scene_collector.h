@@ -29,9 +29,16 @@ Surface surfaceOf(const Material& material);
 class SceneCollector {
  public:
   // Clears `frame` and fills its views, light, environment, meshes, particles and trails.
-  void build(World& world, int width, int height, RenderFrame& frame);
+  void build(World& world, int width, int height, RenderFrame& frame) {
+    gather(world);
+    fill(width, height, frame);
+  }
+  // The two halves of build: ask the scene registry what is listed, then write the frame.
+  void gather(World& world);
+  void fill(int width, int height, RenderFrame& frame);
 
  private:
+  double now_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<DirectionalLight*> lights_;
   std::vector<MeshRenderer*> meshes_;
