@@ -1,7 +1,12 @@
 # hv_warnings(target): our own code builds warning-clean with these.
 function(hv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
                                            -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  else()
+    target_compile_options(${target} PRIVATE -Wshadow)
+  endif()
 endfunction()
 
 # hv_add_test(name LABEL label SOURCES ... LIBS ...): one GoogleTest executable registered with CTest.
