@@ -24,7 +24,7 @@ class NetCloth : public Component {
  public:
   struct Shape {
     float topRadius = 0.23f;     // the rim's inner radius
-    float bottomRadius = 0.13f;  // the open bottom
+    float bottomRadius = 0.10f;  // the open bottom: narrower than a ball, so a ball brushes it
     float length = 0.42f;        // from rim to bottom, hanging at rest
     int rings = 7;               // node rings from top to bottom (>= 2)
     int segments = 12;           // nodes per ring (>= 3)

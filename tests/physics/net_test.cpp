@@ -1,0 +1,108 @@
+// The net: hangs from the rim and follows it, gives way to a ball passing through, and never
+// pushes back on the ball.
+#include "court.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace hvtest;
+using engine::Vec3;
+
+namespace {
+
+engine::NetCloth& netOf(Basket& b) { return *b.net->getComponent<engine::NetCloth>(); }
+
+TEST(Net, HangsFromTheRimAndFollowsItWhenTheBasketMoves) {
+  Court court;
+  court.floor();
+  Basket b = court.basket();
+  court.run(2.0);
+  const engine::NetCloth& net = netOf(b);
+  const auto& shape = net.shape();
+  const int segs = shape.segments;
+  ASSERT_EQ(net.nodePositions().size(), static_cast<size_t>(shape.rings * segs));
+  auto ringCenter = [&](int ring) {
+    Vec3 c(0);
+    for (int s = 0; s < segs; ++s) c += net.nodePositions()[static_cast<size_t>(ring * segs + s)];
+    return c / static_cast<float>(segs);
+  };
+  const Vec3 rim(0, Basket::kRimHeight, 0);
+  for (int s = 0; s < segs; ++s) {
+    const Vec3 p = net.nodePositions()[static_cast<size_t>(s)];
+    EXPECT_NEAR(p.y, rim.y, 1e-4f);
+    EXPECT_NEAR(glm::length(Vec3(p.x, 0, p.z)), shape.topRadius, 1e-4f);
+  }
+  const float drop = rim.y - ringCenter(shape.rings - 1).y;
+  EXPECT_GT(drop, 0.9f * shape.length) << "it hangs its length";
+  EXPECT_LT(drop, 1.2f * shape.length) << "and does not stretch much";
+  EXPECT_LT(glm::length(Vec3(ringCenter(shape.rings - 1).x, 0, ringCenter(shape.rings - 1).z)), 0.01f)
+      << "straight down";
+
+  // The basket slides 0.5 m along x over half a second; the net comes along.
+  for (int i = 1; i <= 25; ++i) {
+    b.root->transform().setPosition(rim + Vec3(0.02f * static_cast<float>(i), 0, 0));
+    court.world.step(0.02f);
+  }
+  EXPECT_NEAR(net.nodePositions()[0].x, 0.5f + shape.topRadius, 1e-4f) << "the rim ring is pinned";
+  court.run(3.0);
+  EXPECT_NEAR(ringCenter(shape.rings - 1).x, 0.5f, 0.01f) << "the bottom settles under the moved rim";
+}
+
+struct PassCase {
+  const char* name;
+  Vec3 dropFrom;  // relative to the rim center
+  bool followAll;
+  bool followThisBall;
+  bool netMoves;
+};
+
+class NetPass : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(NetPass, NetMovesOnlyWhenAFollowedBallPassesThroughIt) {
+  const PassCase& c = GetParam();
+  Court court;
+  court.floor();
+  Basket b = court.basket();
+  engine::NetCloth& net = netOf(b);
+  net.setFollowDynamicSpheres(c.followAll);
+  court.run(2.0);  // let it settle
+  const std::vector<Vec3> rest = net.nodePositions();
+  const Vec3 rim(0, Basket::kRimHeight, 0);
+  engine::GameObject* ball = court.ball(rim + c.dropFrom, Vec3(0));
+  if (c.followThisBall) net.follow(*ball->getComponent<engine::SphereCollider>());
+  float moved = 0;
+  for (int i = 0; i < 60; ++i) {
+    court.world.step(0.02f);
+    for (size_t k = 0; k < rest.size(); ++k) moved = std::max(moved, glm::length(net.nodePositions()[k] - rest[k]));
+  }
+  RecordProperty("largest_node_move_mm", static_cast<int>(moved * 1000));
+  if (c.netMoves) EXPECT_GT(moved, 0.03f) << c.name;
+  else EXPECT_LT(moved, 0.002f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Balls, NetPass,
+    ::testing::Values(PassCase{"through_the_ring", Vec3(0, 0.6f, 0), true, false, true},
+                      PassCase{"beside_the_basket", Vec3(1.0f, 0.6f, -0.8f), true, false, false},
+                      PassCase{"through_but_not_followed", Vec3(0, 0.6f, 0), false, false, false},
+                      PassCase{"through_and_named", Vec3(0, 0.6f, 0), false, true, true}),
+    [](const ::testing::TestParamInfo<PassCase>& p) { return std::string(p.param.name); });
+
+TEST(Net, NeverChangesTheBallsPath) {
+  // The same drop through a basket with and without a net: the ball moves exactly alike.
+  std::vector<Vec3> paths[2];
+  for (int withNet = 0; withNet < 2; ++withNet) {
+    Court court;
+    court.floor();
+    court.basket(Vec3(0, Basket::kRimHeight, 0), withNet == 1);
+    engine::GameObject* ball = court.ball(Vec3(0.03f, Basket::kRimHeight + 0.6f, 0), Vec3(0.1f, 0, 0));
+    for (int i = 0; i < 60; ++i) {
+      court.world.step(0.02f);
+      paths[withNet].push_back(ball->transform().position());
+    }
+  }
+  for (size_t i = 0; i < paths[0].size(); ++i) ASSERT_EQ(paths[0][i], paths[1][i]) << "frame " << i;
+}
+
+}  // namespace
