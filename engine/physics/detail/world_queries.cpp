@@ -4,6 +4,8 @@
 #include "engine/physics/detail/bullet_math.h"
 #include "engine/physics/detail/bullet_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 
 namespace engine::detail {
@@ -16,6 +18,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   struct Hit {
     Record* record;
     Collider* collider;
+    int child;
     float fraction;
     btVector3 normal;
   };
@@ -38,7 +41,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     if (opt.layerMask != 0xffffffffu && !(opt.layerMask & bit)) return m_closestHitFraction;
     btVector3 n = res.m_hitNormalLocal;
     if (!normalInWorldSpace) n = res.m_collisionObject->getWorldTransform().getBasis() * n;
-    hits.push_back({r, c, res.m_hitFraction, n});
+    hits.push_back({r, c, child, res.m_hitFraction, n});
     m_collisionObject = res.m_collisionObject;
     if (!all) m_closestHitFraction = res.m_hitFraction;
     return m_closestHitFraction;
@@ -47,6 +50,26 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   bool all;
   std::vector<Hit> hits;
 };
+
+// Bullet's convex ray casts land on the surface but their normals can be a few degrees off on
+// round shapes; the closest point from just outside the hit gives the true one.
+btVector3 refinedNormal(const Record& r, int child, const btVector3& point, const btVector3& rayDir,
+                        const btVector3& rough) {
+  const btCollisionShape* shape = r.root;
+  btTransform world = r.object->getWorldTransform();
+  if (r.compoundRoot) {
+    const auto* compound = static_cast<const btCompoundShape*>(r.root);
+    if (child < 0 || child >= compound->getNumChildShapes()) return rough;
+    shape = compound->getChildShape(child);
+    world = world * compound->getChildTransform(child);
+  }
+  if (!shape->isConvex()) return rough;  // triangles come with exact normals
+  btGjkEpaSolver2::sResults res;
+  const btVector3 outside = point - rayDir * 1e-3f;
+  btGjkEpaSolver2::SignedDistance(outside, 0, static_cast<const btConvexShape*>(shape), world, res);
+  const btVector3 n = outside - res.witnesses[0];
+  return n.length2() > 1e-14f ? n.normalized() : rough;
+}
 
 }  // namespace
 
@@ -77,7 +100,7 @@ std::vector<RaycastHit> WorldImpl::raycast(const Vec3& origin, const Vec3& dir, 
     hit.rigidBody = h.record->body;
     hit.distance = h.fraction * reach;
     hit.point = origin + unit * hit.distance;
-    Vec3 n = toVec(h.normal);
+    Vec3 n = toVec(refinedNormal(*h.record, h.child, toBt(hit.point), toBt(unit), h.normal));
     if (glm::length(n) > 1e-12f) n = glm::normalize(n);
     if (glm::dot(n, unit) > 0) n = -n;  // a mesh's back face: report the side the ray came from
     hit.normal = n;
