@@ -1,0 +1,36 @@
+// Makes a spent ball transparent and destroys it: from its floor contact the ball wears a
+// transparent copy of its texture whose alpha falls by a fixed amount every frame.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/scene3d/color.h"
+#include "engine/scene3d/material.h"
+#include "engine/scene3d/texture.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+class DestroyAfterFadeOut : public engine::Component {
+ public:
+  DestroyAfterFadeOut();
+
+  engine::MaterialPtr _BallTransparentMaterial;
+  float _fSpeedToFadeOut = 0.01f;  // alpha lost per frame
+  engine::Ref<engine::MeshRenderer> _BallRender;
+  engine::Material* mBallMaterialInstance = nullptr;  // owned by _BallRender
+  bool mIsFading = false;
+  engine::Color mBallColor{1, 1, 1, 1};
+  engine::TexturePtr mObjectTexture;
+
+  bool _CanDestroyImmediate() const { return mbCanDestroyImmediate; }
+  void _CanDestroyImmediate(bool value) { mbCanDestroyImmediate = value; }
+
+ protected:
+  void start() override;
+  void lateUpdate() override;
+
+ private:
+  bool mbCanDestroyImmediate = false;
+};
