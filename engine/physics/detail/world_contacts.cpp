@@ -205,6 +205,7 @@ void WorldImpl::scanSolids() {
     st.b = c1;
     st.seenScan = scanId;
     pairs.emplace(key, st);
+    bounce(*r0, *r1, *c0, *c1, pt.m_normalWorldOnB);
     Event e{Event::Type::CollisionEnter, c0, c1};
     e.point = toVec(pt.getPositionWorldOnB());
     e.normalOnA = toVec(pt.m_normalWorldOnB);
@@ -213,6 +214,39 @@ void WorldImpl::scanSolids() {
     e.order = 0;  // the manifold shows where things stood when this step began
     e.seq = eventSeq++;
     events.push_back(e);
+  }
+}
+
+// Bullet's own restitution depends on how far the bodies had moved into each other, or were
+// still apart, when the step found them: the same drop bounced anywhere from 40 % to 105 % of
+// its height. So Bullet solves every contact without restitution (the ball stops at the
+// surface) and the first touch of each entry gets its bounce here: the approach speed along the
+// normal, from before the step, comes back times the two colliders' bounciness.
+void WorldImpl::bounce(Record& r0, Record& r1, const Collider& c0, const Collider& c1, const btVector3& normalOnA) {
+  const float e = c0.material().bounciness * c1.material().bounciness;
+  if (e <= 0) return;
+  const bool dyn0 = r0.kind == Record::Kind::Dynamic;
+  const bool dyn1 = r1.kind == Record::Kind::Dynamic;
+  const float inv0 = dyn0 ? r0.object->getInvMass() : 0.0f;
+  const float inv1 = dyn1 ? r1.object->getInvMass() : 0.0f;
+  if (inv0 + inv1 <= 0) return;
+  const btVector3 before0 = dyn0 ? r0.preVel : r0.velocity();
+  const btVector3 before1 = dyn1 ? r1.preVel : r1.velocity();
+  const float approach = (before0 - before1).dot(normalOnA);  // < 0: closing
+  if (approach > -dyn->getSolverInfo().m_restitutionVelocityThreshold) return;
+  const btVector3 now0 = r0.velocity();
+  const btVector3 now1 = r1.velocity();
+  const float separating = (now0 - now1).dot(normalOnA);
+  const float wanted = -e * approach;
+  if (separating >= wanted) return;
+  const float impulse = (wanted - separating) / (inv0 + inv1);
+  if (dyn0) {
+    r0.object->setLinearVelocity(now0 + normalOnA * (impulse * inv0));
+    r0.body->velocity_ = toVec(r0.object->getLinearVelocity());
+  }
+  if (dyn1) {
+    r1.object->setLinearVelocity(now1 - normalOnA * (impulse * inv1));
+    r1.body->velocity_ = toVec(r1.object->getLinearVelocity());
   }
 }
 

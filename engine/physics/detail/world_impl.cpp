@@ -79,7 +79,6 @@ void WorldImpl::materialChanged(Collider* c) {
   if (!r || !r->object || r->colliders.empty() || r->colliders.front() != c) return;
   const PhysicsMaterial& m = c->material();
   r->object->setFriction(m.friction);
-  r->object->setRestitution(m.bounciness);
   r->object->setRollingFriction(m.rollingFriction);
 }
 

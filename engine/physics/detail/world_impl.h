@@ -185,6 +185,7 @@ struct WorldImpl {
   // Contacts (world_contacts.cpp).
   void scanContacts();
   void scanSolids();
+  void bounce(Record& r0, Record& r1, const Collider& c0, const Collider& c1, const btVector3& normalOnA);
   void scanTriggers();
   void sweepTriggers(Record& r);
   void dispatchEvents();

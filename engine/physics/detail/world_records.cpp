@@ -248,7 +248,7 @@ void WorldImpl::buildRecord(const void* key, RigidBody* body, std::vector<Collid
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.root, inertia);
   const PhysicsMaterial& m = cols.front()->material();
   info.m_friction = m.friction;
-  info.m_restitution = m.bounciness;
+  info.m_restitution = 0;  // bounces are ours: see WorldImpl::bounce
   info.m_rollingFriction = m.rollingFriction;
   r.object = std::make_unique<btRigidBody>(info);
   btRigidBody& o = *r.object;
