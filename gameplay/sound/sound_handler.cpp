@@ -1,5 +1,6 @@
 #include "gameplay/sound/sound_handler.h"
 
+#include "gameplay/hud/hud_calls.h"
 #include "gameplay/pref_keys.h"
 #include "gameplay/sound/sound_fading.h"
 
@@ -7,8 +8,6 @@
 #include "engine/core/world.h"
 
 engine::Ref<SoundHandler> SoundHandler::instance;
-std::function<void()> SoundHandler::sClearPauseButtonsClicked;
-std::function<engine::GameObject*()> SoundHandler::sRingFlame;
 
 SoundHandler::SoundHandler() { instance = this; }
 
@@ -95,7 +94,7 @@ void SoundHandler::PlayBackGroundMusic(ePlayBackground pTrack) {
 
 void SoundHandler::FireParticleSoundLoop() {
   if (_SoundVolume() == 0.0f) return;
-  engine::GameObject* flame = sRingFlame ? sRingFlame() : nullptr;
+  engine::GameObject* flame = HudCalls::RingFlame();
   if (!flame) return;
   auto* source = flame->getComponent<engine::audio::AudioSource>();
   if (!source) return;
@@ -126,5 +125,5 @@ void SoundHandler::start() {
     _MusicVolume(1.0f);
     prefs.setInt(PrefKeys::InitialVolume, 1);
   }
-  if (sClearPauseButtonsClicked) sClearPauseButtonsClicked();
+  HudCalls::SetPauseButtonsClicked(false);
 }

@@ -11,17 +11,11 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
-#include <functional>
-
 class CSoundFading;
 
 class SoundHandler : public engine::Component {
  public:
   static engine::Ref<SoundHandler> instance;
-  // Clears BBGameManager._IsPauseButtonsClicked at the first frame (set by the scene set-up).
-  static std::function<void()> sClearPauseButtonsClicked;
-  // The ring flame whose audio source carries the fire loop (ParticleHandler._GoRingFlame).
-  static std::function<engine::GameObject*()> sRingFlame;
 
   SoundHandler();
 
@@ -64,7 +58,8 @@ class SoundHandler : public engine::Component {
   void PlayOneShotClipBallTap(float pScale);
   // Cross-fades the music source to the track; nothing when music is off.
   void PlayBackGroundMusic(ePlayBackground pTrack);
-  // Starts the ring flame's fire loop, unless sounds are off.
+  // Starts the fire loop on the ring flame's audio source (ParticleHandler._GoRingFlame), unless
+  // sounds are off.
   void FireParticleSoundLoop();
   // The effect (music) source is enabled only when its volume is not 0 and plays at that volume.
   void CheckSoundState();
@@ -78,6 +73,8 @@ class SoundHandler : public engine::Component {
   engine::audio::AudioSource* FireLoopSource() const { return mFireLoopSource.get(); }
 
   void awake() override { instance = this; }
+  // First start: both volumes 1.0 when "InitialVolume" is still 0; clears
+  // BBGameManager._IsPauseButtonsClicked.
   void start() override;
 
  private:

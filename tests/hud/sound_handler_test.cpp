@@ -1,5 +1,6 @@
 // SoundHandler: which clip each identifier plays, the persisted volumes and the first start,
 // silencing at volume 0, the fire loop, and the cross-fade between background tracks.
+#include "gameplay/hud/hud_calls.h"
 #include "gameplay/pref_keys.h"
 #include "gameplay/sound/sound_fading.h"
 #include "gameplay/sound/sound_handler.h"
@@ -21,10 +22,15 @@ class SoundHandlerTest : public hudtest::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    HudCalls::reset();
     // Later launches: volumes already stored, so the first-start defaults stay out of the way.
     prefs().setInt(PrefKeys::InitialVolume, 1);
     prefs().setFloat(PrefKeys::SoundsVolume, 1.0f);
     prefs().setFloat(PrefKeys::MusicVolume, 1.0f);
+  }
+  void TearDown() override {
+    HudCalls::reset();
+    WorldTest::TearDown();
   }
   // A handler whose every clip is named after its field, so a play shows which field it used.
   SoundHandler* MakeHandler() {
@@ -153,7 +159,7 @@ TEST_F(SoundHandlerTest, FirstLaunchSetsBothVolumesToOneAndLaterLaunchesKeepTheS
   prefs().deleteAll();
   SoundHandler* h = MakeHandler();
   int cleared = 0;
-  SoundHandler::sClearPauseButtonsClicked = [&] { ++cleared; };
+  HudCalls::hooks().setPauseButtonsClicked = [&](bool v) { cleared += v ? 100 : 1; };
   Step();
   EXPECT_FLOAT_EQ(prefs().getFloat(PrefKeys::SoundsVolume), 1.0f);
   EXPECT_FLOAT_EQ(prefs().getFloat(PrefKeys::MusicVolume), 1.0f);
@@ -175,14 +181,13 @@ TEST_F(SoundHandlerTest, FirstLaunchSetsBothVolumesToOneAndLaterLaunchesKeepTheS
   EXPECT_TRUE(again->_MusicSource->enabled());
   EXPECT_FLOAT_EQ(again->_MusicSource->volume(), 0.25f);
   EXPECT_EQ(cleared, 2);
-  SoundHandler::sClearPauseButtonsClicked = nullptr;
 }
 
 TEST_F(SoundHandlerTest, SoundVolumeZeroSilencesOneShotsTapAndFireLoop) {
   SoundHandler* h = Started();
   engine::GameObject* flame = world().createObject("RingFlame");
   AttachSoundTriggers(flame, nullptr);
-  SoundHandler::sRingFlame = [flame] { return flame; };
+  HudCalls::hooks().ringFlame = [flame] { return flame; };
 
   h->_SoundVolume(0.0f);
   EXPECT_FALSE(h->_SoundSource->enabled());
@@ -203,7 +208,6 @@ TEST_F(SoundHandlerTest, SoundVolumeZeroSilencesOneShotsTapAndFireLoop) {
   ASSERT_EQ(PlayedClips(), std::vector<std::string>{"_AcFireLoop"});
   EXPECT_TRUE(engine::audio::playLog()[0].loop);
   EXPECT_EQ(h->FireLoopSource(), loop);
-  SoundHandler::sRingFlame = nullptr;
 }
 
 // Steps frame by frame, noting the frame in which the music source switched clips and the

@@ -1,0 +1,58 @@
+// GamePlayScript: the screen "Gameplay" (main manager) shown while a game is in play: score,
+// streak, balls or time left, goals, coins earned, the quick-shot bar, the pause button and the
+// edge-cancel marker. It sets the game state to GamePlay when it opens and leads to "Pause".
+#pragma once
+
+#include "gui/curve_animations.h"
+#include "gui/gui_items_manager_extended.h"
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+#include <string>
+#include <vector>
+
+class GamePlayScript : public GuiItemsManagerExtended {
+ public:
+  static engine::Ref<GamePlayScript> _sInstance;
+
+  GamePlayScript();
+
+  // Template fields.
+  engine::Ref<engine::Text> _TeCombos;         // current streak (registered)
+  engine::Ref<engine::Text> _TeScore;          // current score (registered)
+  engine::Ref<engine::Text> _TeBallsRemains;   // balls or time left (registered)
+  engine::Ref<engine::Text> _TeGamePlaytext;   // mode label ("Balls Left " / "Time Left ")
+  engine::Ref<engine::Text> _TeBasket;         // goals made (registered)
+  engine::Ref<engine::Text> _TeCoins;          // coins earned in this game
+  engine::Ref<engine::Text> _TeGoalParticleText;  // miss caption (the scoring writes it)
+  engine::Ref<engine::Text> _TeScoreOncombos;     // streak caption (the scoring writes it)
+  engine::Ref<engine::Image> _ImgFillBarImage;    // quick-shot bar; its fill is the quick-shot window
+  engine::Ref<engine::Image> _ImgFillBarBG;
+  std::vector<std::string> _NormalText;   // captions for a normal goal (one at random)
+  std::vector<std::string> _PerfectText;  // captions for a perfect goal
+  engine::ObjectRef _GoPauseButton;       // hidden while a score pop-up or the pause screen shows
+  engine::Ref<AnimationWithCurves_UI> _AWCScore, _AWCBalls, _AWCCombos, _AWCCoins;  // counter pulses
+  engine::Ref<engine::Image> _ImgCancelLeft, _ImgCancelRight, _ImgCancelTop, _ImgCancelDown;
+  engine::ObjectRef _GoCancelIMG;  // the edge-cancel marker
+
+  void OnSelectedEvent(GUIItem* pItem) override;
+  void OnBackButtonPressed() override;
+  // The pause button was touched: that touch must not start a flick.
+  void OnPauseClicked();
+  // Opens "Pause" on the sub manager and freezes play.
+  void PauseButtonClicked();
+  void OnEnableUIInteractions() { SetEnable(true); }
+  void OnDisableUIInteractions() { SetEnable(false); }
+  // Shows or hides the quick-shot bar and its background (each only if present).
+  void SetQuickBar(bool pShow);
+
+  void start() override;
+  void onEnable() override;
+  void onDestroy() override;
+
+ private:
+  void Pause(bool pFromBackKey);
+};
