@@ -1,0 +1,135 @@
+// ScreenFields<T>: the table of a screen class's own template fields ("screen": {"_TeScore":
+// "Panel/Score", ...}). Element paths become references to a component of the element (or to
+// the element itself); colours, texts and sprite sets are plain values. Unknown fields and
+// paths to no element fail the load with one line naming file and field; a path whose element
+// lacks the expected component is noted on the screen (HoopScreen::UnresolvedFields) and logged.
+#pragma once
+
+#include "screens/hoop_screen.h"
+
+#include "gui/gui_template_kinds.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_color.h"
+#include "engine/ui/ui_template.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+template <typename T>
+class ScreenFields {
+ public:
+  using Apply = std::function<void(T&, engine::UiInstanceContext&)>;
+  using Parse = std::function<Apply(const nlohmann::json&, const std::string&, engine::UiLoadContext&)>;
+
+  // A component C on the element at the path.
+  template <typename C>
+  ScreenFields& ref(const char* name, engine::Ref<C> T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      std::string path = ctx.path(v, field);
+      return Apply([key, member, path](T& screen, engine::UiInstanceContext& ictx) {
+        engine::GameObject* o = ictx.resolve(path);
+        C* c = o ? o->getComponent<C>() : nullptr;
+        screen.*member = c;
+        if (!c) engine::log::errorf("{}: field {}: the element at \"{}\" lacks the component it needs", screen.ScreenName(), key, path);
+        screen.NoteField(key, c != nullptr);
+      });
+    });
+  }
+
+  // The element at the path itself.
+  ScreenFields& object(const char* name, engine::ObjectRef T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      std::string path = ctx.path(v, field);
+      return Apply([key, member, path](T& screen, engine::UiInstanceContext& ictx) {
+        engine::GameObject* o = ictx.resolve(path);
+        screen.*member = o;
+        screen.NoteField(key, o != nullptr);
+      });
+    });
+  }
+
+  ScreenFields& color(const char* name, engine::Color T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      engine::Color c = ctx.fields.color(v, field);
+      return Apply([key, member, c](T& screen, engine::UiInstanceContext&) {
+        screen.*member = c;
+        screen.NoteField(key, true);
+      });
+    });
+  }
+
+  ScreenFields& text(const char* name, std::string T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      std::string s = ctx.fields.text(v, field);
+      return Apply([key, member, s](T& screen, engine::UiInstanceContext&) {
+        screen.*member = s;
+        screen.NoteField(key, true);
+      });
+    });
+  }
+
+  // {"highlighted": "sprite", "pressed": ..., "selected": ..., "disabled": ...}
+  ScreenFields& sprites(const char* name, engine::SpriteState T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      const engine::UiFields& f = ctx.fields;
+      f.allowOnly(v, field, {"highlighted", "pressed", "selected", "disabled"});
+      engine::SpriteState s;
+      s.highlightedSprite = f.text(v, field, "highlighted", "");
+      s.pressedSprite = f.text(v, field, "pressed", "");
+      s.selectedSprite = f.text(v, field, "selected", "");
+      s.disabledSprite = f.text(v, field, "disabled", "");
+      return Apply([key, member, s](T& screen, engine::UiInstanceContext&) {
+        screen.*member = s;
+        screen.NoteField(key, true);
+      });
+    });
+  }
+
+  // Every field name of the table, in the order added.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries_) out.push_back(e.name);
+    return out;
+  }
+
+  ScreenFieldsParser Parser() const {
+    std::vector<Entry> entries = entries_;
+    return [entries](const nlohmann::json& own, const std::string& field, engine::UiLoadContext& ctx) {
+      std::vector<Apply> applies;
+      for (auto it = own.begin(); it != own.end(); ++it) {
+        const Entry* e = nullptr;
+        for (const Entry& candidate : entries)
+          if (candidate.name == it.key()) e = &candidate;
+        std::string f = engine::UiFields::join(field, it.key());
+        if (!e) ctx.fields.fail(f, "unknown field");
+        applies.push_back(e->parse(*it, f, ctx));
+      }
+      return std::function<void(GUIItemsManager&, engine::UiInstanceContext&)>(
+          [applies](GUIItemsManager& m, engine::UiInstanceContext& ictx) {
+            T* screen = dynamic_cast<T*>(&m);
+            if (!screen) return;
+            for (const Apply& a : applies) a(*screen, ictx);
+          });
+    };
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    Parse parse;
+  };
+  ScreenFields& add(const char* name, Parse p) {
+    entries_.push_back(Entry{name, std::move(p)});
+    return *this;
+  }
+  std::vector<Entry> entries_;
+};
