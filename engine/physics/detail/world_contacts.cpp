@@ -5,6 +5,8 @@
 #include "engine/physics/detail/bullet_math.h"
 #include "engine/physics/detail/bullet_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -76,6 +78,61 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* a;
   std::vector<Touch> touches;
 };
+
+// The convex parts of a record in the world, with their child index; false when a part is not
+// convex (a mesh), which the slower general test handles.
+struct Part {
+  const btConvexShape* shape;
+  btTransform world;
+  int child;
+};
+bool convexParts(const Record& r, std::vector<Part>& out) {
+  out.clear();
+  const btTransform& w = r.object->getWorldTransform();
+  if (!r.compoundRoot) {
+    if (!r.root->isConvex()) return false;
+    out.push_back({static_cast<const btConvexShape*>(r.root), w, -1});
+    return true;
+  }
+  const auto* compound = static_cast<const btCompoundShape*>(r.root);
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* c = compound->getChildShape(i);
+    if (!c->isConvex()) return false;
+    out.push_back({static_cast<const btConvexShape*>(c), w * compound->getChildTransform(i), i});
+  }
+  return true;
+}
+
+// Gaps between every part of two convex records by GJK alone: a trigger only needs in or out.
+bool convexTouches(const Record& r0, const Record& r1, float within, std::vector<OverlapTest::Touch>& out) {
+  static thread_local std::vector<Part> a, b;
+  if (!convexParts(r0, a) || !convexParts(r1, b)) return false;
+  for (const Part& pa : a)
+    for (const Part& pb : b) {
+      btGjkEpaSolver2::sResults res;
+      const btVector3 guess = pb.world.getOrigin() - pa.world.getOrigin();
+      OverlapTest::Touch t{pa.child, pb.child, 0, Vec3(0), Vec3(0)};
+      if (btGjkEpaSolver2::Distance(pa.shape, pa.world, pb.shape, pb.world, guess, res)) {
+        // Distance works on the shapes' cores; their margins are the rest of them.
+        t.distance = res.distance - pa.shape->getMargin() - pb.shape->getMargin();
+        if (t.distance > within) continue;
+        t.normalOnA = toVec(res.normal);
+        t.point = toVec(res.witnesses[1] + res.normal * pb.shape->getMargin());
+      } else if (res.status == btGjkEpaSolver2::sResults::Penetrating) {
+        t.distance = -pa.shape->getMargin();  // cores overlap: well inside
+        btVector3 n = pa.world.getOrigin() - pb.world.getOrigin();
+        t.normalOnA = n.length2() > 1e-12f ? toVec(n.normalized()) : Vec3(0, 1, 0);
+        t.point = toVec(pa.world.getOrigin());
+      } else {
+        continue;
+      }
+      auto same = std::find_if(out.begin(), out.end(),
+                               [&t](const OverlapTest::Touch& o) { return o.index0 == t.index0 && o.index1 == t.index1; });
+      if (same == out.end()) out.push_back(t);
+      else if (t.distance < same->distance) *same = t;
+    }
+  return true;
+}
 
 }  // namespace
 
@@ -271,8 +328,11 @@ void WorldImpl::scanTriggers() {
       continue;
     }
     OverlapTest test(o0);
-    test.m_closestDistanceThreshold = kTriggerStay;
-    dyn->contactPairTest(o0, o1, test);
+    if (!convexTouches(*r0, *r1, kTriggerStay, test.touches)) {
+      test.touches.clear();
+      test.m_closestDistanceThreshold = kTriggerStay;
+      dyn->contactPairTest(o0, o1, test);
+    }
     for (const OverlapTest::Touch& t : test.touches) {
       Collider* c0 = r0->colliderAt(t.index0);
       Collider* c1 = r1->colliderAt(t.index1);

@@ -16,6 +16,8 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dyn->setGravity(toBt(gravity));
+  // Only moving things need new bounds each step; what the game moves is made kinematic.
+  dyn->setForceUpdateAllAabbs(false);
   btSoftBodyWorldInfo& info = dyn->getWorldInfo();
   info.m_gravity = toBt(gravity);
   // Fine cells: the nets meet ball-sized spheres, far smaller than Bullet's default cell.
@@ -25,10 +27,7 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
 
 WorldImpl::~WorldImpl() {
   while (!netSims.empty()) destroyNet(netSims.back().get());
-  for (auto& [id, p] : proxies) {
-    dyn->removeRigidBody(p->object.get());
-    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p->shape.get());
-  }
+  for (auto& [id, p] : proxies) dropProxy(p);
   proxies.clear();
   while (!recordList.empty()) destroyRecord(recordList.back());
   for (Collider* c : colliders) c->physics_ = nullptr;
@@ -59,8 +58,7 @@ void WorldImpl::removeCollider(Collider* c) {
   std::erase(colliders, c);
   dropPairsOf(c);
   if (auto it = proxies.find(c->physicsId()); it != proxies.end()) {
-    dyn->removeRigidBody(it->second->object.get());
-    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(it->second->shape.get());
+    dropProxy(it->second);
     proxies.erase(it);
   }
   c->physics_ = nullptr;

@@ -123,10 +123,12 @@ struct Event {
 // A kinematic sphere that shadows a ball for the nets (which never push back).
 struct Proxy {
   Ref<Collider> collider;
-  std::unique_ptr<btSphereShape> shape;
+  btSphereShape* shape = nullptr;  // shared by every shadow of that size
   std::unique_ptr<btRigidBody> object;
   float radius = 0;
   uint64_t usedScan = 0;
+  bool inWorld = false;  // out of it while its ball is away from every net; the shape (and the
+                         // net's distance cache for it) is kept for the next visit
 };
 
 struct NetSim {
@@ -198,6 +200,7 @@ struct WorldImpl {
   void readNetPoses();
   void placeNets(float t, float h);
   void updateProxies(float h);
+  void dropProxy(std::unique_ptr<Proxy>& p);
   void writeNets();
 
   World& world;
@@ -229,6 +232,10 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<NetSim>> netSims;
   std::unordered_map<uint64_t, std::unique_ptr<Proxy>> proxies;
+  // Sphere shapes for the shadows, by radius: the net's distance cache is kept per shape, so a
+  // new ball of the same size finds it warm.
+  std::vector<std::unique_ptr<btSphereShape>> proxyShapes;
+  btSphereShape* proxyShape(float radius);
 };
 
 }  // namespace engine::detail

@@ -95,15 +95,23 @@ void WorldImpl::placeNets(float t, float h) {
   }
 }
 
+void WorldImpl::dropProxy(std::unique_ptr<Proxy>& p) {
+  if (!p) return;
+  if (p->inWorld) dyn->removeRigidBody(p->object.get());
+  p.reset();
+}
+
+btSphereShape* WorldImpl::proxyShape(float radius) {
+  for (auto& s : proxyShapes)
+    if (std::fabs(s->getRadius() - radius) < 1e-6f) return s.get();
+  proxyShapes.push_back(std::make_unique<btSphereShape>(radius));
+  return proxyShapes.back().get();
+}
+
 void WorldImpl::updateProxies(float h) {
   if (netSims.empty()) {
-    if (!proxies.empty()) {
-      for (auto& [id, p] : proxies) {
-        dyn->removeRigidBody(p->object.get());
-        dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p->shape.get());
-      }
-      proxies.clear();
-    }
+    for (auto& [id, p] : proxies) dropProxy(p);
+    proxies.clear();
     return;
   }
   // A ball is shadowed only while it is near some net.
@@ -137,27 +145,26 @@ void WorldImpl::updateProxies(float h) {
     const Vec3 ahead = center + toVec(v) * h;
     if (!nearAnyNet(center, radius, v.length() * h)) return;
     auto& slot = proxies[c->physicsId()];
-    if (slot && std::fabs(slot->radius - radius) > 1e-5f) {
-      dyn->removeRigidBody(slot->object.get());
-      dyn->getWorldInfo().m_sparsesdf.RemoveReferences(slot->shape.get());
-      slot.reset();
-    }
+    if (slot && std::fabs(slot->radius - radius) > 1e-5f) dropProxy(slot);
     const btTransform pose(btQuaternion::getIdentity(), toBt(ahead));
     if (!slot) {
       slot = std::make_unique<Proxy>();
       slot->collider = c;
       slot->radius = radius;
-      slot->shape = std::make_unique<btSphereShape>(radius);
-      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, slot->shape.get());
+      slot->shape = proxyShape(radius);
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, slot->shape);
       info.m_friction = 0.3f;
       slot->object = std::make_unique<btRigidBody>(info);
       slot->object->setCollisionFlags(slot->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       slot->object->setActivationState(DISABLE_DEACTIVATION);
       slot->object->setUserIndex(kTagProxy);
+    }
+    if (!slot->inWorld) {
       const btTransform start(btQuaternion::getIdentity(), toBt(center));
       slot->object->setWorldTransform(start);
       slot->object->setInterpolationWorldTransform(start);
       dyn->addRigidBody(slot->object.get(), group::kNetProxy, group::kNet);
+      slot->inWorld = true;
     }
     slot->object->setWorldTransform(pose);
     slot->usedScan = steps + 1;
@@ -174,13 +181,16 @@ void WorldImpl::updateProxies(float h) {
   }
   for (auto it = proxies.begin(); it != proxies.end();) {
     Proxy& p = *it->second;
-    if (p.usedScan == steps + 1 && p.collider) {
-      ++it;
+    if (!p.collider) {
+      dropProxy(it->second);
+      it = proxies.erase(it);
       continue;
     }
-    dyn->removeRigidBody(p.object.get());
-    dyn->getWorldInfo().m_sparsesdf.RemoveReferences(p.shape.get());
-    it = proxies.erase(it);
+    if (p.usedScan != steps + 1 && p.inWorld) {
+      dyn->removeRigidBody(p.object.get());
+      p.inWorld = false;
+    }
+    ++it;
   }
 }
 
