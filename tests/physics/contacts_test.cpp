@@ -154,3 +154,49 @@ TEST(Contacts, ColliderUnderABodyMovesWithItAndReportsToBothObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, PhysicsWorldMadeAfterTheSceneFindsItsColliders) {
+  engine::log::setEchoToStderr(false);
+  engine::World world;
+  engine::GameObject* floor = world.createObject("Basketcourt");
+  floor->transform().setPosition(Vec3(0, -0.1f, 0));
+  floor->addComponent<engine::BoxCollider>()->setSize(Vec3(10, 0.2f, 10));
+  engine::GameObject* ball = world.createObject("Ball");
+  ball->transform().setPosition(Vec3(0, 1, 0));
+  ball->addComponent<engine::SphereCollider>()->setRadius(0.12f);
+  ball->addComponent<engine::RigidBody>();
+  auto* heard = ball->addComponent<Recorder>();
+  engine::GameObject* parked = world.createObject("Parked");
+  parked->addComponent<engine::SphereCollider>();
+  parked->setActive(false);  // inactive objects join when they are activated
+  engine::PhysicsWorld physics(world);
+  EXPECT_EQ(physics.stats().staticObjects + physics.stats().dynamicBodies, 0) << "built at the first step";
+  for (int i = 0; i < 100; ++i) world.step(0.02f);
+  EXPECT_EQ(heard->count("enter", "Basketcourt"), 1);
+  EXPECT_NEAR(ball->transform().position().y, 0.12f, 0.01f);
+  EXPECT_EQ(physics.stats().staticObjects, 1);
+  parked->setActive(true);
+  world.step(0.02f);
+  EXPECT_EQ(physics.stats().staticObjects, 2);
+}
+
+TEST(Lifecycle, BallDestroyedFromItsOwnContactHandlerGoesQuietly) {
+  Court court;
+  court.floor();
+  engine::GameObject* ball = court.ball(Vec3(0, 1, 0), Vec3(0));
+  engine::GameObject* other = court.ball(Vec3(3, 1, 0), Vec3(0), 0.12f, "Other");
+  rec(ball).onEnter = [&court, ball](const engine::Contact&) { court.world.destroy(ball); };
+  court.run(1.0);
+  EXPECT_EQ(court.world.find("Ball"), nullptr);
+  EXPECT_EQ(court.physics.stats().dynamicBodies, 1);
+  EXPECT_EQ(rec(other).count("enter", "Basketcourt"), 1) << "the rest of the world carries on";
+  // A scene reload takes everything down; the physics world is left empty and still works.
+  court.world.registerScene("Empty", [](engine::World&) {});
+  court.world.loadSceneNow("Empty");
+  court.run(0.1);
+  EXPECT_EQ(court.physics.stats().staticObjects + court.physics.stats().dynamicBodies, 0);
+}
+
+}  // namespace
