@@ -9,16 +9,29 @@
 
 namespace engine {
 
+namespace {
+uint64_t gCanvasGeneration = 0;  // changes whenever a canvas is created or destroyed
+}
+
+Canvas::Canvas() { ++gCanvasGeneration; }
+Canvas::~Canvas() { ++gCanvasGeneration; }
+
 bool Canvas::isRootCanvas() const {
-  for (GameObject* o = gameObject().parent(); o; o = o->parent())
-    if (o->getComponent<Canvas>()) return false;
-  return true;
+  const GameObject* parent = gameObject().parent();
+  const uint64_t frame = world().time().frameCount;
+  RootCache& c = rootCache_;
+  if (c.frame == frame && c.generation == gCanvasGeneration && c.parent == parent) return c.root;
+  bool root = true;
+  for (const GameObject* o = parent; o && root; o = o->parent())
+    if (uiParts(*o).canvas) root = false;
+  c = RootCache{frame, gCanvasGeneration, parent, root};
+  return root;
 }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* root = this;
   for (GameObject* o = gameObject().parent(); o; o = o->parent())
-    if (Canvas* c = o->getComponent<Canvas>()) root = c;
+    if (Canvas* c = uiParts(*o).canvas) root = c;
   return root;
 }
 
@@ -37,8 +50,15 @@ float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
 
 float Canvas::scaleFactor() const {
   if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
-  if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
-  return scaleFactorFor(screenSize(), referenceResolution, matchWidthOrHeight);
+  ScaleCache& c = scaleCache_;
+  Vec2 screen = screenSize();
+  if (c.screen == screen && c.reference == referenceResolution && c.match == matchWidthOrHeight &&
+      c.constant == constantScaleFactor && c.mode == scaleMode)
+    return c.factor;
+  float f = scaleMode == ScaleMode::ConstantPixelSize ? (constantScaleFactor > 0 ? constantScaleFactor : 1.0f)
+                                                      : scaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+  c = ScaleCache{screen, referenceResolution, matchWidthOrHeight, constantScaleFactor, scaleMode, f};
+  return f;
 }
 
 Vec2 Canvas::canvasSize() const { return screenSize() / scaleFactor(); }

@@ -13,6 +13,8 @@
 #include "engine/core/ref.h"
 #include "engine/scene3d/camera.h"
 
+#include <cstdint>
+
 namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
@@ -52,12 +54,30 @@ class Canvas : public Component {
   // Re-lays out the tree below after a screen-size change.
   void relayout();
 
+  Canvas();
+  ~Canvas() override;
+
   void awake() override { relayout(); }
   void onEnable() override { relayout(); }
   void update() override;
 
  private:
   Vec2 laidOutFor_{-1, -1};
+  // isRootCanvas and the scale factor are asked for on every layout query; they are kept while
+  // what they depend on stays the same (frame, parent, canvases in existence, screen, settings).
+  struct RootCache {
+    uint64_t frame = ~0ull, generation = 0;
+    const GameObject* parent = nullptr;
+    bool root = true;
+  };
+  struct ScaleCache {
+    Vec2 screen{-1, -1}, reference{0, 0};
+    float match = -1, constant = -1;
+    ScaleMode mode = ScaleMode::ConstantPixelSize;
+    float factor = 1;
+  };
+  mutable RootCache rootCache_;
+  mutable ScaleCache scaleCache_;
 };
 
 }  // namespace engine

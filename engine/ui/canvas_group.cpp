@@ -1,12 +1,13 @@
 #include "engine/ui/canvas_group.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 GroupState applyGroups(const GroupState& parent, const GameObject& obj) {
   GroupState s = parent;
-  for (CanvasGroup* g : obj.getComponents<CanvasGroup>()) {
+  for (CanvasGroup* g : uiParts(obj).groups) {
     if (!g->enabled()) continue;
     if (g->ignoreParentGroups) s = GroupState{};
     s.alpha *= g->alpha;

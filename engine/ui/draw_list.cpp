@@ -22,15 +22,15 @@ struct Frame {
 Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 
 template <typename T>
-T* enabledComponent(const GameObject& o) {
-  for (T* c : o.getComponents<T>())
+T* firstEnabled(const std::vector<T*>& list) {
+  for (T* c : list)
     if (c->enabled()) return c;
   return nullptr;
 }
 
-void emit(const GameObject& obj, const RectTransform* rt, const Canvas* canvas, const Frame& f,
+void emit(const UiParts& parts, const RectTransform* rt, const Canvas* canvas, const Frame& f,
           std::vector<UiDrawItem>& out) {
-  for (Graphic* g : obj.getComponents<Graphic>()) {
+  for (Graphic* g : parts.graphics) {
     if (!g->enabled()) continue;
     UiDrawItem item;
     item.graphic = g;
@@ -41,8 +41,8 @@ void emit(const GameObject& obj, const RectTransform* rt, const Canvas* canvas, 
     item.alpha = f.group.alpha;
     item.blocksRaycasts = f.group.blocksRaycasts;
     item.interactable = f.group.interactable;
-    item.shadow = enabledComponent<Shadow>(obj);
-    item.outline = enabledComponent<Outline>(obj);
+    item.shadow = firstEnabled(parts.shadows);
+    item.outline = firstEnabled(parts.outlines);
     out.push_back(item);
   }
 }
@@ -51,8 +51,9 @@ void walkChildren(const GameObject& obj, const Canvas* canvas, const Frame& pare
 
 void walk(const GameObject& obj, const Canvas* canvas, const Frame& parent, std::vector<UiDrawItem>& out) {
   if (!obj.activeSelf() || obj.destroyPending()) return;
-  if (Canvas* own = obj.getComponent<Canvas>(); own && own->overrideSorting) return;  // drawn on its own
-  const RectTransform* rt = obj.getComponent<RectTransform>();
+  const UiParts& parts = uiParts(obj);
+  if (parts.canvas && parts.canvas->overrideSorting) return;  // drawn on its own
+  const RectTransform* rt = parts.rect;
   Frame f;
   f.group = applyGroups(parent.group, obj);
   if (rt) {
@@ -66,7 +67,12 @@ void walk(const GameObject& obj, const Canvas* canvas, const Frame& parent, std:
     // A plain object inside a canvas: a transform only, no rect of its own.
     f.toScreen = parent.toScreen * uiLocalMatrix(obj.transform().localPosition(), obj.transform());
   }
-  emit(obj, rt, canvas, f, out);
+  if (rt) {
+    emit(parts, rt, canvas, f, out);
+  } else {
+    UiParts own = parts;  // the shared scratch of rect-less objects is reused below
+    emit(own, rt, canvas, f, out);
+  }
   walkChildren(obj, canvas, f, out);
 }
 
@@ -76,7 +82,7 @@ void walkChildren(const GameObject& obj, const Canvas* canvas, const Frame& f, s
 
 void findCanvases(const GameObject& obj, std::vector<const Canvas*>& out) {
   if (!obj.activeSelf() || obj.destroyPending()) return;
-  if (const Canvas* c = obj.getComponent<Canvas>(); c && c->sortsOnItsOwn()) out.push_back(c);
+  if (const Canvas* c = uiParts(obj).canvas; c && c->sortsOnItsOwn()) out.push_back(c);
   for (const GameObject* child : obj.children()) findCanvases(*child, out);
 }
 
@@ -101,7 +107,8 @@ bool UiDrawItem::contains(Vec2 screen) const {
 
 void collectUiDrawList(const World& world, std::vector<UiDrawItem>& out) {
   out.clear();
-  std::vector<const Canvas*> canvases;
+  static std::vector<const Canvas*> canvases;  // kept between frames: no allocation in steady play
+  canvases.clear();
   for (GameObject* root : world.roots()) findCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -114,14 +121,14 @@ void collectUiDrawList(const World& world, std::vector<UiDrawItem>& out) {
       f.size = canvas->canvasSize();
       f.group = applyGroups(GroupState{}, obj);
     } else {
-      const RectTransform* rt = obj.getComponent<RectTransform>();
+      const RectTransform* rt = rectOf(obj);
       if (!rt) continue;
       f.toScreen = rt->localToScreen();
       f.size = rt->size();
       f.pivot = rt->pivot();
       f.group = groupStateOf(obj);
     }
-    emit(obj, obj.getComponent<RectTransform>(), canvas, f, out);
+    emit(uiParts(obj), rectOf(obj), canvas, f, out);
     walkChildren(obj, canvas, f, out);
   }
 }

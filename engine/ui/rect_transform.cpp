@@ -2,10 +2,14 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/graphic.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -23,8 +27,8 @@ Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y
 
 Resolved resolve(const RectTransform& rt) {
   Resolved r;
-  if (rt.drivenByCanvas()) {
-    r.size = rt.canvas()->canvasSize();
+  if (Canvas* own = rt.parts().canvas; own && own->isRootCanvas()) {
+    r.size = own->canvasSize();
     return r;  // canvas space is centred on the root canvas
   }
   Resolved parent;
@@ -55,9 +59,56 @@ Mat4 uiLocalMatrix(const Vec3& localPosition, const Transform& t) {
   return glm::scale(m, t.localScale());
 }
 
+RectTransform* rectOf(const GameObject& obj) {
+  const auto& comps = obj.components();
+  if (!comps.empty() && typeid(*comps.front()) == typeid(RectTransform))
+    return static_cast<RectTransform*>(comps.front().get());
+  return obj.getComponent<RectTransform>();
+}
+
+namespace {
+void collectParts(const GameObject& obj, UiParts& p) {
+  p.canvas = nullptr;
+  p.graphics.clear();
+  p.groups.clear();
+  p.shadows.clear();
+  p.outlines.clear();
+  for (auto& c : obj.components()) {
+    Component* comp = c.get();
+    if (auto* g = dynamic_cast<Graphic*>(comp)) p.graphics.push_back(g);
+    else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) p.groups.push_back(cg);
+    else if (auto* cv = dynamic_cast<Canvas*>(comp)) p.canvas = p.canvas ? p.canvas : cv;
+    else if (auto* sh = dynamic_cast<Shadow*>(comp)) p.shadows.push_back(sh);
+    else if (auto* ol = dynamic_cast<Outline*>(comp)) p.outlines.push_back(ol);
+  }
+}
+}  // namespace
+
+const UiParts& RectTransform::parts() const {
+  const size_t key = gameObject().components().size();
+  if (key != partsKey_) {
+    collectParts(gameObject(), parts_);
+    parts_.rect = const_cast<RectTransform*>(this);
+    partsKey_ = key;
+  }
+  return parts_;
+}
+
+const UiParts& uiParts(const GameObject& obj) {
+  if (RectTransform* rt = rectOf(obj)) return rt->parts();
+  static UiParts scratch;  // objects without a rect: looked up every time
+  collectParts(obj, scratch);
+  scratch.rect = nullptr;
+  return scratch;
+}
+
 RectTransform* RectTransform::parentRect() const {
   GameObject* p = gameObject().parent();
-  return p ? p->getComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  if (p == parentObj_ && parentRect_) return parentRect_.get();
+  parentObj_ = p;
+  parentRect_ = rectOf(*p);
+  return parentRect_.get();
 }
 
 Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
@@ -68,7 +119,7 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 bool RectTransform::drivenByCanvas() const {
-  Canvas* c = gameObject().getComponent<Canvas>();
+  Canvas* c = parts().canvas;
   return c && c->isRootCanvas();
 }
 
@@ -195,7 +246,7 @@ void RectTransform::layoutChanged() { syncTransform(); }
 void RectTransform::syncTransform() {
   syncSelf();
   for (GameObject* child : gameObject().children())
-    if (auto* rt = child->getComponent<RectTransform>()) rt->syncTransform();
+    if (auto* rt = rectOf(*child)) rt->syncTransform();
 }
 
 }  // namespace engine

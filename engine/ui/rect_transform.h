@@ -14,12 +14,35 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class Outline;
+class RectTransform;
+class Shadow;
+class GameObject;
+
+// The UI components of one object, found once and kept until the object's component list
+// changes size (the canvas walks and hit tests read them every frame).
+struct UiParts {
+  RectTransform* rect = nullptr;
+  Canvas* canvas = nullptr;
+  std::vector<Graphic*> graphics;
+  std::vector<CanvasGroup*> groups;
+  std::vector<Shadow*> shadows;
+  std::vector<Outline*> outlines;
+};
+// The parts of any object (cached on its rect transform; looked up afresh for objects without one).
+const UiParts& uiParts(const GameObject& obj);
+// The object's rect transform, cheaply when it is the first component (as templates make them).
+RectTransform* rectOf(const GameObject& obj);
 
 // An axis-aligned rectangle: min corner and size.
 struct UiRect {
@@ -91,6 +114,8 @@ class RectTransform : public Component {
 
   void awake() override { syncTransform(); }
 
+  const UiParts& parts() const;
+
  private:
   void syncSelf();
   void layoutChanged();  // own size or pivot changed: children follow
@@ -100,6 +125,10 @@ class RectTransform : public Component {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 sizeDelta_{100, 100};
   Vec3 anchoredPosition_{0, 0, 0};
+  mutable UiParts parts_;
+  mutable size_t partsKey_ = static_cast<size_t>(-1);  // component count the parts were read at
+  mutable GameObject* parentObj_ = nullptr;             // parent the cached parent rect belongs to
+  mutable Ref<RectTransform> parentRect_;
 };
 
 // The transform of one element relative to its parent (position, rotation, scale).
