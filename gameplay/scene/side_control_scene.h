@@ -37,7 +37,7 @@ struct SideControlParts {
   engine::GameObject* net = nullptr;            // NetCloth at the rim's centre
   engine::GameObject* clothCollider = nullptr;  // the sphere the net reacts to (follows the ball)
   engine::GameObject* goalObject = nullptr;     // the goal (centre of the shooter's arc, at the ring)
-  engine::GameObject* catchBound = nullptr;     // "Basketcourt" catch-all under and around the court
+  engine::GameObject* catchBound = nullptr;     // "ShotBound": trigger box round the court that ends stray shots
 
   // Shooter.
   engine::GameObject* player = nullptr;          // the shooter root (PlayerHandler, PlayerWalking)
@@ -93,7 +93,14 @@ struct SideControlParts {
   engine::Vec3 ringCentre{0};
   float ringInnerRadius = 0.225f;
   float ballRadius = 0.12f;
+
+  // Flick tunables from content/scene/play.json, for the flick control.
+  float flickMinVelocityMag = 1.0f;          // BBSideControlHandler.mfMinVelocityMag
+  float flickMaxVelocityMag = 9.0f;          // BBSideControlHandler.mfMaxVelocityMag
+  engine::Vec3 ballLocalPos{0, 2.15f, 0.3f};  // BBSideControlHandler.mV3DefaultBallLocalPos (shooter frame)
 };
+
+inline constexpr const char* kSideControlScene = "SideControl";
 
 using SideControlContributor = std::function<void(engine::World&, SideControlParts&)>;
 

@@ -1,0 +1,37 @@
+// Draws the basket net where its cloth is: the strand mesh is bent by the cloth's nodes each
+// frame they move away from rest (and left alone while the net hangs still).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene3d/mesh.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+class NetCloth;
+}
+
+class NetMeshFollower : public engine::Component {
+ public:
+  engine::MeshPtr _Mesh;  // the renderer's net mesh, at rest when given
+
+  void lateUpdate() override;
+  bool Bent() const { return mbBent; }
+
+ private:
+  static constexpr int kWeights = 4;
+  struct Binding {
+    std::array<int, kWeights> node{};
+    std::array<float, kWeights> weight{};
+  };
+  void Bind(engine::NetCloth& cloth);
+
+  std::vector<engine::Vec3> mRestVertices;
+  std::vector<engine::Vec3> mRestNodes;   // node positions at rest, in this object's frame
+  std::vector<engine::Vec3> mNodeShift;   // this frame's node displacement from rest
+  std::vector<Binding> mBindings;
+  bool mbBound = false;
+  bool mbBent = false;
+};
