@@ -85,11 +85,16 @@ void collectParts(const GameObject& obj, UiParts& p) {
 }  // namespace
 
 const UiParts& RectTransform::parts() const {
-  const size_t key = gameObject().components().size();
-  if (key != partsKey_) {
+  // Same list: same count, and every component we saw is still there and still alive (a Ref to
+  // a destroyed component reads null, so a new one at a reused address is not mistaken for it).
+  const auto& comps = gameObject().components();
+  bool same = partsOf_.size() == comps.size();
+  for (size_t i = 0; same && i < comps.size(); ++i) same = partsOf_[i].get() == comps[i].get();
+  if (!same) {
     collectParts(gameObject(), parts_);
     parts_.rect = const_cast<RectTransform*>(this);
-    partsKey_ = key;
+    partsOf_.clear();
+    for (auto& c : comps) partsOf_.emplace_back(c.get());
   }
   return parts_;
 }

@@ -29,8 +29,8 @@ class RectTransform;
 class Shadow;
 class GameObject;
 
-// The UI components of one object, found once and kept until the object's component list
-// changes size (the canvas walks and hit tests read them every frame).
+// The UI components of one object, found once and kept while the object's component list stays
+// the same (the canvas walks and hit tests read them every frame).
 struct UiParts {
   RectTransform* rect = nullptr;
   Canvas* canvas = nullptr;
@@ -126,7 +126,7 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100, 100};
   Vec3 anchoredPosition_{0, 0, 0};
   mutable UiParts parts_;
-  mutable size_t partsKey_ = static_cast<size_t>(-1);  // component count the parts were read at
+  mutable std::vector<Ref<Component>> partsOf_;  // the component list the parts were read from
   mutable GameObject* parentObj_ = nullptr;             // parent the cached parent rect belongs to
   mutable Ref<RectTransform> parentRect_;
 };

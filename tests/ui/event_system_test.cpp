@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/effects.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -97,6 +98,37 @@ TEST_F(HitTesting, DrawListIsBackToFrontWithGroupAlpha) {
   inner->gameObject().getComponent<CanvasGroup>()->ignoreParentGroups = true;
   collectUiDrawList(world, items);
   EXPECT_FLOAT_EQ(items[1].alpha, 0.5f);
+}
+
+// A component that is not part of the UI.
+class Marker : public Component {};
+
+TEST_F(HitTesting, DrawListFollowsComponentChanges) {
+  RectTransform* rt = element("Swap", nullptr);
+  GameObject& o = rt->gameObject();
+  o.addComponent<Marker>();
+  Image* img = o.addComponent<Image>();
+  std::vector<UiDrawItem> items;
+  collectUiDrawList(world, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].graphic, img);
+
+  // Same number of components after a destroy and an add: the new one is seen, the old is gone.
+  world.destroy(img);
+  world.step(0.02f);
+  Text* text = o.addComponent<Text>();
+  collectUiDrawList(world, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].graphic, text);
+  world.destroy(o.getComponent<Marker>());
+  world.step(0.02f);
+  Image* again = o.addComponent<Image>();
+  again->gameObject().addComponent<Shadow>();
+  collectUiDrawList(world, items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].graphic, again);
+  EXPECT_NE(items[1].shadow, nullptr);
+  EXPECT_EQ(events->raycast({360, 640}), &o);
 }
 
 TEST_F(UiWorld, AClickNeedsPressAndReleaseOnTheSameItem) {
