@@ -71,7 +71,9 @@ void GuiItemsManagerExtended::Begin(Transition t, ScreenManager* lookup, bool ba
       cOnExitCallBack(t);  // nothing to fade: leave at once
       return;
     }
-    startRoutine(makeTransparent(group, std::move(t)));
+    Transition keep = t;
+    // A requester that cannot run routines (inactive) still completes the transition, unfaded.
+    if (!startRoutine(makeTransparent(group, std::move(t)))) cOnExitCallBack(keep);
     return;
   }
   current->BeginExit([t] { cOnExitCallBack(t); });

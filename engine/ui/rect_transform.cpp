@@ -196,18 +196,15 @@ Mat4 RectTransform::localToScreen() const {
   return root->canvasToScreen() * toCanvas;
 }
 
-std::array<Vec2, 4> RectTransform::screenCorners() const {
-  Mat4 m = localToScreen();
-  UiRect r = rect();
+namespace {
+std::array<Vec2, 4> cornersThrough(const Mat4& m, const UiRect& r) {
   auto at = [&](float x, float y) {
     Vec4 p = m * Vec4(x, y, 0, 1);
     return Vec2(p.x, p.y);
   };
   return {at(r.min.x, r.min.y), at(r.min.x, r.max().y), at(r.max().x, r.max().y), at(r.max().x, r.min.y)};
 }
-
-UiRect RectTransform::screenBounds() const {
-  auto c = screenCorners();
+UiRect boundsOf(const std::array<Vec2, 4>& c) {
   Vec2 lo = c[0], hi = c[0];
   for (const Vec2& p : c) {
     lo = glm::min(lo, p);
@@ -215,6 +212,12 @@ UiRect RectTransform::screenBounds() const {
   }
   return {lo, hi - lo};
 }
+}  // namespace
+
+std::array<Vec2, 4> RectTransform::canvasCorners() const { return cornersThrough(localToCanvas(), rect()); }
+UiRect RectTransform::canvasBounds() const { return boundsOf(canvasCorners()); }
+std::array<Vec2, 4> RectTransform::screenCorners() const { return cornersThrough(localToScreen(), rect()); }
+UiRect RectTransform::screenBounds() const { return boundsOf(screenCorners()); }
 
 namespace {
 // The element plane seen straight on (orthographic screen space): solve the 2 x 2 system that

@@ -96,6 +96,9 @@ class RectTransform : public Component {
   Mat4 localToCanvas() const;
   // Element space -> screen pixels (origin bottom left).
   Mat4 localToScreen() const;
+  // Rect corners in canvas units (origin at the canvas centre), same order as screenCorners.
+  std::array<Vec2, 4> canvasCorners() const;
+  UiRect canvasBounds() const;
   // Rect corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
   std::array<Vec2, 4> screenCorners() const;
   UiRect screenBounds() const;

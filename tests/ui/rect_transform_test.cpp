@@ -42,6 +42,9 @@ TEST_F(UiWorld, RectResolutionFollowsAnchorsPivotsAndSizeDelta) {
     UiRect r = child->screenBounds();
     expectNear(r.min, c.screenMin, "screen min");
     expectNear(r.size, c.size, "screen size");
+    // At scale 1 canvas space is screen space moved to the screen's centre.
+    UiRect inCanvas = child->canvasBounds();
+    expectNear(inCanvas.min, c.screenMin - Vec2(360, 640), "canvas min");
     // The Transform mirrors the layout: its world position is the pivot in screen pixels.
     Vec2 pivotOnScreen = r.min + r.size * child->pivot();
     Vec3 pos = child->position();
