@@ -72,6 +72,11 @@ TEST_P(FastBall, NeverSkipsThroughThinTargets) {
     EXPECT_EQ(rec(target).count("trigger", "Ball"), 1) << c.name;
     EXPECT_EQ(rec(ball).count("untrigger", "RingCollider"), 1) << c.name << ": and left it again";
     EXPECT_GT(deepest, 1.0f) << c.name << ": a trigger does not stop the ball";
+    // Seen from the ball the trigger's normal faces back the way it came, and the trigger
+    // comes at it at its speed.
+    const auto* in = rec(ball).first("trigger", "RingCollider");
+    EXPECT_LT(glm::dot(in->normal, dir), -0.5f) << c.name;
+    EXPECT_NEAR(glm::dot(in->relativeVelocity, dir), -kSpeed, 0.5f) << c.name;
   }
 }
 

@@ -61,7 +61,7 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
   };
   explicit OverlapTest(const btCollisionObject* first) : a(first) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
+                           const btCollisionObjectWrapper*, int, int index1) override {
     const bool flipped = w0->getCollisionObject() != a;
     const int i0 = flipped ? index1 : index0;
     const int i1 = flipped ? index0 : index1;
@@ -72,7 +72,6 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
         return 0;
       }
     touches.push_back({i0, i1, cp.getDistance(), toVec(cp.getPositionWorldOnB()), n});
-    (void)w1;
     return 0;
   }
   const btCollisionObject* a;
@@ -390,7 +389,7 @@ void WorldImpl::sweepTriggers(Record& r) {
     pairs.emplace(key, st);
     Event e{Event::Type::TriggerEnter, self, other};
     e.point = toVec(h.point);
-    e.normalOnA = toVec(-h.normal);
+    e.normalOnA = toVec(h.normal);  // the trigger's outward normal, towards the ball
     e.velA = toVec(r.preVel);
     e.velB = toVec(h.record->velocity());
     e.order = std::clamp(h.fraction, 0.0f, 1.0f);
@@ -406,7 +405,6 @@ void WorldImpl::dispatchEvents() {
   std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
     return x.order != y.order ? x.order < y.order : x.seq < y.seq;
   });
-  dispatching = true;
   // To the collider's object, and to its body's object when the collider sits under it.
   auto deliver = [this](Event::Type type, Collider& own, const Contact& c) {
     auto send = [this, type, &c](GameObject& go) {
@@ -436,7 +434,6 @@ void WorldImpl::dispatchEvents() {
     if (!first || !second) continue;  // a handler may have destroyed one at once
     deliver(e.type, *second, Contact{&first->gameObject(), first.get(), second.get(), e.point, -normal, vFirst - vSecond});
   }
-  dispatching = false;
 }
 
 }  // namespace engine::detail

@@ -228,7 +228,6 @@ struct WorldImpl {
   std::vector<Event> events;
   uint64_t scanId = 0;
   int eventSeq = 0;
-  bool dispatching = false;
 
   std::vector<std::unique_ptr<NetSim>> netSims;
   std::unordered_map<uint64_t, std::unique_ptr<Proxy>> proxies;
