@@ -51,6 +51,8 @@ class BBFlickItemHandler : public engine::Component {
   void SetTrailRender(bool on);
   // Loads the next level after a goal: 1 s (Arcade) or 0.1 s (Time Attack) after the floor.
   void ChecktoLoadLevels();
+  // Starts the bound on a shot that never reaches the floor (the flick control, at launch).
+  void StartFlightWatch();
 
   void onCollisionEnter(const engine::Contact& contact) override;
   void onTriggerEnter(const engine::Contact& contact) override;
@@ -59,10 +61,11 @@ class BBFlickItemHandler : public engine::Component {
   void OnFloorContact();
   void OnGoal();
   void OnMissMarker(const engine::Contact& contact);
-  void LoadNextLevelNow();
-  void WatchFlight();
+  static void LoadNextLevelNow(const engine::Ref<BBFlickItemHandler>& self, const Callback& callback,
+                               const engine::Ref<DestroyAfterFadeOut>& fade);
+  void CheckFlight();
   void IgnoreFurther(const engine::Contact& contact);
 
   double mFlightTime = 0;
-  bool mWatching = false;
+  engine::TimerId mWatch = 0;
 };

@@ -19,7 +19,7 @@ class DestroyAfterFadeOut : public engine::Component {
   engine::MaterialPtr _BallTransparentMaterial;
   float _fSpeedToFadeOut = 0.01f;  // alpha lost per frame
   engine::Ref<engine::MeshRenderer> _BallRender;
-  engine::Material* mBallMaterialInstance = nullptr;  // owned by _BallRender
+  engine::MaterialPtr mBallMaterialInstance;  // the renderer's own instance after the swap
   bool mIsFading = false;
   engine::Color mBallColor{1, 1, 1, 1};
   engine::TexturePtr mObjectTexture;

@@ -20,3 +20,8 @@ class ShotPlayerHook {
 
   static inline HookSlot<ShotPlayerHook> sCurrent{"PlayerHandler (ShotPlayerHook)"};
 };
+
+// PlayerHandler.StartSuccessSadAnimation through the hook; without one connected it sets the
+// game state, switches the success camera and the shooter model and sets the shooter state
+// itself, as the shooter placement would.
+void StartSuccessSadAnimation(bool show, ePlayerState state, eGameState gameState);
