@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include "engine/core/contact.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -47,6 +48,10 @@ void Physics::ignoreCollision(Collider* a, Collider* b, bool ignore) {
     return;
   }
   if (PhysicsWorld* p = PhysicsWorld::of(a->world())) p->ignoreCollision(*a, *b, ignore);
+}
+
+void Physics::ignoreCollision(const Contact& contact, bool ignore) {
+  ignoreCollision(dynamic_cast<Collider*>(contact.ownCollider), dynamic_cast<Collider*>(contact.otherCollider), ignore);
 }
 
 bool Physics::isIgnoringCollision(const Collider* a, const Collider* b) {

@@ -11,6 +11,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+struct Contact;
 
 class Physics {
  public:
@@ -30,6 +31,8 @@ class Physics {
 
   // From now on a and b pass through each other; a null collider is refused with a log line.
   static void ignoreCollision(Collider* a, Collider* b, bool ignore = true);
+  // The pair of a contact report: its own collider and the other one.
+  static void ignoreCollision(const Contact& contact, bool ignore = true);
   static bool isIgnoringCollision(const Collider* a, const Collider* b);
 };
 

@@ -47,10 +47,7 @@ TEST_P(SecondTouch, FirstTouchBouncesAndIsReportedOnceIgnoredPairPassesAfterward
   body(ball).setUseGravity(true);
   if (c.ignoreAfterFirstTouch) {
     // What the game's ball handler does: the first touch of anything but the floor is the last.
-    rec(ball).onEnter = [](const engine::Contact& ct) {
-      engine::Physics::ignoreCollision(static_cast<engine::Collider*>(ct.ownCollider),
-                                       static_cast<engine::Collider*>(ct.otherCollider));
-    };
+    rec(ball).onEnter = [](const engine::Contact& ct) { engine::Physics::ignoreCollision(ct); };
   }
 
   EXPECT_TRUE(throwAndWatch(court, ball, rim + c.start, c.velocity, c.approachAxis)) << "the first touch bounces";

@@ -49,6 +49,23 @@ TEST(Net, HangsFromTheRimAndFollowsItWhenTheBasketMoves) {
   EXPECT_NEAR(ringCenter(shape.rings - 1).x, 0.5f, 0.01f) << "the bottom settles under the moved rim";
 }
 
+TEST(Net, BasketPutSomewhereNewHangsItsNetThereAtOnce) {
+  Court court;
+  Basket b = court.basket();
+  court.run(1.0);
+  const engine::NetCloth& net = netOf(b);
+  b.root->transform().setPosition(Vec3(4, Basket::kRimHeight, 2));  // the next level's basket
+  court.world.step(0.02f);
+  const auto& shape = net.shape();
+  Vec3 bottom(0);
+  for (int s = 0; s < shape.segments; ++s)
+    bottom += net.nodePositions()[static_cast<size_t>((shape.rings - 1) * shape.segments + s)];
+  bottom /= static_cast<float>(shape.segments);
+  EXPECT_NEAR(bottom.x, 4.0f, 0.01f);
+  EXPECT_NEAR(bottom.z, 2.0f, 0.01f);
+  EXPECT_NEAR(bottom.y, Basket::kRimHeight - shape.length, 0.02f) << "hanging, not strewn across the court";
+}
+
 struct PassCase {
   const char* name;
   Vec3 dropFrom;  // relative to the rim center

@@ -56,6 +56,7 @@ void WorldImpl::removeCollider(Collider* c) {
     destroyRecord(c->record_);
   }
   std::erase(colliders, c);
+  refusedMeshWarned.erase(c);
   dropPairsOf(c);
   if (auto it = proxies.find(c->physicsId()); it != proxies.end()) {
     dropProxy(it->second);

@@ -12,6 +12,10 @@
 #include <cmath>
 
 namespace engine::detail {
+namespace {
+// Metres the rim may move in one physics step and still drag its net along.
+constexpr float kNetJump = 0.5f;
+}  // namespace
 
 void WorldImpl::buildNet(NetCloth* n) {
   auto sim = std::make_unique<NetSim>();
@@ -67,6 +71,7 @@ void WorldImpl::destroyNet(NetSim* s) {
 }
 
 void WorldImpl::readNetPoses() {
+  std::vector<NetCloth*> jumped;
   for (auto& s : netSims) {
     if (!s->body) continue;
     const Transform& t = s->net->transform();
@@ -74,10 +79,19 @@ void WorldImpl::readNetPoses() {
     s->fromRot = s->toRot;
     const Vec3 p = t.position();
     const Quat q = t.rotation();
-    if (finite(p) && finite(q)) {
-      s->toPos = p;
-      s->toRot = q;
-    }
+    if (!finite(p) || !finite(q)) continue;
+    s->toPos = p;
+    s->toRot = q;
+    // A basket put somewhere new (the next level) gets its net hung there at rest, rather than
+    // dragged across the court in one step.
+    const float moved = glm::length(p - s->fromPos);
+    if (moved > kNetJump || angleBetween(q, s->fromRot) > 30.0f || t.lossyScale() != s->scale)
+      jumped.push_back(s->net);
+  }
+  for (NetCloth* n : jumped) {
+    destroyNet(n->sim_);
+    n->resetToRest();
+    buildNet(n);
   }
 }
 
