@@ -20,7 +20,7 @@ void NullRenderer::render(const RenderFrame& frame, const RenderTarget&) {
   ++frames_;
 }
 
-bool NullRenderer::capture(Image&, std::string* error) {
+bool NullRenderer::capture(Picture&, std::string* error) {
   if (error) *error = "the null renderer draws no pictures (run with --offscreen for screenshots)";
   return false;
 }

@@ -11,7 +11,7 @@ class NullRenderer final : public Renderer {
   const char* name() const override { return "null"; }
   void render(const RenderFrame& frame, const RenderTarget& target) override;
   const FrameStats& stats() const override { return stats_; }
-  bool capture(Image& out, std::string* error = nullptr) override;
+  bool capture(Picture& out, std::string* error = nullptr) override;
   uint64_t framesRendered() const { return frames_; }
 
  private:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/render/frame.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ class Renderer {
   virtual void render(const RenderFrame& frame, const RenderTarget& target) = 0;
   virtual const FrameStats& stats() const = 0;
   // Reads the last frame's picture back; false (with a reason) where there is none.
-  virtual bool capture(Image& out, std::string* error = nullptr) = 0;
+  virtual bool capture(Picture& out, std::string* error = nullptr) = 0;
 };
 
 }  // namespace engine::render

@@ -101,9 +101,18 @@ void UiCollector::build(const std::vector<UiDrawItem>& items, Vec2 screenSize, R
     if (item.canvas != current || frame.canvases.empty()) {
       frame.addCanvas(toClip, item.canvas ? item.canvas->sortingOrder : 0);
       current = item.canvas;
+      // A canvas drawn through a camera shows only inside that camera's part of the screen.
+      clip_ = Vec4(0, 0, -1, -1);
+      if (current && current->renderMode == RenderMode::ScreenSpaceCamera && current->camera) {
+        const ViewportRect& v = current->camera->viewport;
+        if (v.x > 0 || v.y > 0 || v.width < 1 || v.height < 1)
+          clip_ = {v.x * screenSize.x, v.y * screenSize.y, v.width * screenSize.x, v.height * screenSize.y};
+      }
     }
+    const size_t before = frame.uiItems.size();
     if (item.graphic->kind() == GraphicKind::Image) addImage(item, static_cast<const Image&>(*item.graphic), frame);
     else addText(item, static_cast<const Text&>(*item.graphic), frame);
+    for (size_t i = before; i < frame.uiItems.size(); ++i) frame.uiItems[i].clip = clip_;
   }
 }
 

@@ -27,6 +27,7 @@ class UiCollector {
   void addImage(const UiDrawItem& item, const Image& image, RenderFrame& frame);
   void addText(const UiDrawItem& item, const Text& text, RenderFrame& frame);
   std::vector<UiDrawItem> items_;
+  Vec4 clip_{0, 0, -1, -1};
 };
 
 }  // namespace engine::render

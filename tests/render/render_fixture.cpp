@@ -21,8 +21,8 @@ void RenderTest::TearDown() {
   context_.reset();
 }
 
-Image RenderTest::draw(const RenderFrame& frame) {
-  Image img;
+Picture RenderTest::draw(const RenderFrame& frame) {
+  Picture img;
   EXPECT_TRUE(target_->resize(frame.width, frame.height));
   renderer_->render(frame, target_->target());
   std::string error;
@@ -30,7 +30,7 @@ Image RenderTest::draw(const RenderFrame& frame) {
   return img;
 }
 
-void RenderTest::keep(const Image& img, const std::string& name) {
+void RenderTest::keep(const Picture& img, const std::string& name) {
   std::filesystem::path dir = HV_TEST_OUTPUT_DIR;
   if (const char* d = std::getenv("HV_TEST_OUTPUT")) dir = d;
   std::string error;
@@ -39,9 +39,9 @@ void RenderTest::keep(const Image& img, const std::string& name) {
 
 float luminance(Rgba8 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
-Rgba8 pixelAt(const Image& img, int x, int y) { return img.at(x, img.height() - 1 - y); }
+Rgba8 pixelAt(const Picture& img, int x, int y) { return img.at(x, img.height() - 1 - y); }
 
-float meanLuminance(const Image& img, PixelRect r) {
+float meanLuminance(const Picture& img, PixelRect r) {
   double sum = 0;
   int n = 0;
   for (int y = r.y; y < r.y + r.h; ++y)
@@ -52,7 +52,7 @@ float meanLuminance(const Image& img, PixelRect r) {
   return n ? static_cast<float>(sum / n) : 0.0f;
 }
 
-glm::vec3 meanColor(const Image& img, PixelRect r) {
+glm::vec3 meanColor(const Picture& img, PixelRect r) {
   glm::dvec3 sum(0);
   int n = 0;
   for (int y = r.y; y < r.y + r.h; ++y)
@@ -64,11 +64,11 @@ glm::vec3 meanColor(const Image& img, PixelRect r) {
   return n ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(0);
 }
 
-int countPixels(const Image& img, const std::function<bool(Rgba8)>& pred) {
+int countPixels(const Picture& img, const std::function<bool(Rgba8)>& pred) {
   return countPixels(img, {0, 0, img.width(), img.height()}, pred);
 }
 
-int countPixels(const Image& img, PixelRect r, const std::function<bool(Rgba8)>& pred) {
+int countPixels(const Picture& img, PixelRect r, const std::function<bool(Rgba8)>& pred) {
   int n = 0;
   for (int y = r.y; y < r.y + r.h; ++y)
     for (int x = r.x; x < r.x + r.w; ++x)
@@ -76,7 +76,7 @@ int countPixels(const Image& img, PixelRect r, const std::function<bool(Rgba8)>&
   return n;
 }
 
-PixelRect boundsOf(const Image& img, const std::function<bool(Rgba8)>& pred) {
+PixelRect boundsOf(const Picture& img, const std::function<bool(Rgba8)>& pred) {
   int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)

@@ -5,7 +5,7 @@
 #include "engine/render/gl/framebuffer.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/offscreen_context.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ class RenderTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // Draws the frame into the framebuffer (resized to the frame's size) and reads it back.
-  engine::render::Image draw(const engine::render::RenderFrame& frame);
+  engine::render::Picture draw(const engine::render::RenderFrame& frame);
   // Saves the picture under build/test-output/render (for looking at a failure).
-  void keep(const engine::render::Image& img, const std::string& name);
+  void keep(const engine::render::Picture& img, const std::string& name);
 
   std::unique_ptr<engine::render::OffscreenContext> context_;
   std::unique_ptr<engine::render::GlRenderer> renderer_;
@@ -34,15 +34,15 @@ struct PixelRect {
   int x, y, w, h;
 };
 float luminance(engine::render::Rgba8 c);
-engine::render::Rgba8 pixelAt(const engine::render::Image& img, int x, int yFromBottom);
+engine::render::Rgba8 pixelAt(const engine::render::Picture& img, int x, int yFromBottom);
 // Mean luminance (0..255) over a rectangle.
-float meanLuminance(const engine::render::Image& img, PixelRect r);
+float meanLuminance(const engine::render::Picture& img, PixelRect r);
 // Mean colour channels (0..255) over a rectangle.
-glm::vec3 meanColor(const engine::render::Image& img, PixelRect r);
+glm::vec3 meanColor(const engine::render::Picture& img, PixelRect r);
 // Pixels for which `pred` holds, optionally only inside `r`.
-int countPixels(const engine::render::Image& img, const std::function<bool(engine::render::Rgba8)>& pred);
-int countPixels(const engine::render::Image& img, PixelRect r, const std::function<bool(engine::render::Rgba8)>& pred);
+int countPixels(const engine::render::Picture& img, const std::function<bool(engine::render::Rgba8)>& pred);
+int countPixels(const engine::render::Picture& img, PixelRect r, const std::function<bool(engine::render::Rgba8)>& pred);
 // Bounding box (screen pixels) of the pixels where `pred` holds; w = 0 when none.
-PixelRect boundsOf(const engine::render::Image& img, const std::function<bool(engine::render::Rgba8)>& pred);
+PixelRect boundsOf(const engine::render::Picture& img, const std::function<bool(engine::render::Rgba8)>& pred);
 
 }  // namespace hvtest

@@ -46,7 +46,7 @@ class SceneRenderTest : public RenderTest {
     o->transform().setPosition(position);
     return o->addComponent<MeshRenderer>(std::move(mesh), std::move(material));
   }
-  Image render() {
+  Picture render() {
     builder_.build(world_, kW, kH, frame_);
     return draw(frame_);
   }
@@ -81,7 +81,7 @@ TEST_F(SceneRenderTest, SphereCastsShadowOnFloorThatFollowsStrength) {
   PixelRect shadowPx = around(screenOf(cam, shadowCentre), 4);
   PixelRect litPx = around(screenOf(cam, litSpot), 4);
 
-  Image on = render();
+  Picture on = render();
   keep(on, "shadow_on");
   float shadowLum = meanLuminance(on, shadowPx), litLum = meanLuminance(on, litPx);
   EXPECT_GT(litLum, 60.0f) << "the floor should be lit";
@@ -90,7 +90,7 @@ TEST_F(SceneRenderTest, SphereCastsShadowOnFloorThatFollowsStrength) {
   EXPECT_GE(renderer_->stats().shadowDrawCalls, 1);
 
   light->shadowStrength = 0;
-  Image off = render();
+  Picture off = render();
   keep(off, "shadow_off");
   float shadowOff = meanLuminance(off, shadowPx), litOff = meanLuminance(off, litPx);
   EXPECT_NEAR(shadowOff, litOff, litOff * 0.06f) << "with strength 0 the shadow is gone";
@@ -102,7 +102,7 @@ TEST_F(SceneRenderTest, LitSphereIsBrighterOnTheSideFacingTheLight) {
   Camera* cam = addCamera({0, 0, -6}, {0, 0, 0});
   addLight({1, 0, 0.3f}, 0);  // travelling right: the left side faces the light
   addMesh("Ball", meshes::sphere(1.2f, 32, 20), std::make_shared<Material>(ShaderKind::Lit, Color::white()), {0, 0, 0});
-  Image img = render();
+  Picture img = render();
   keep(img, "lit_sphere");
   float left = meanLuminance(img, around(screenOf(cam, {-0.8f, 0, -0.5f}), 3));
   float right = meanLuminance(img, around(screenOf(cam, {0.8f, 0, -0.5f}), 3));
@@ -121,7 +121,7 @@ TEST_F(SceneRenderTest, TransparentQuadsBlendBackToFront) {
   addMesh("Near", meshes::quad(2, 2), green, {0.5f, 0, 0});
   addMesh("Far", meshes::quad(2, 2), blue, {-0.5f, 0, 1});
 
-  Image img = render();
+  Picture img = render();
   keep(img, "transparent");
   glm::vec3 onlyRed = meanColor(img, around(screenOf(cam, {2.2f, 1.8f, 2}), 3));
   glm::vec3 overlap = meanColor(img, around(screenOf(cam, {0.1f, 0, 0}), 3));
@@ -144,7 +144,7 @@ TEST_F(SceneRenderTest, EqualMeshesDrawAsOneInstancedCall) {
     // Each dot fades on its own (an instance per renderer) yet still batches.
     r->material().color.a = 0.3f + 0.02f * static_cast<float>(i);
   }
-  Image img = render();
+  Picture img = render();
   const FrameStats& st = renderer_->stats();
   EXPECT_EQ(st.meshesDrawn, 30);
   EXPECT_EQ(st.drawCalls, 1) << "one instanced draw for thirty dots";
@@ -160,7 +160,7 @@ TEST_F(SceneRenderTest, OffscreenMeshesAreCulledAndLayersRespected) {
   MeshRenderer* hidden = addMesh("OtherLayer", meshes::box({1, 1, 1}), mat, {1.5f, 0, 0});
   hidden->gameObject().layer = 5;
   cam->cullingMask = ~(1u << 5);
-  Image img = render();
+  Picture img = render();
   EXPECT_EQ(renderer_->stats().meshesDrawn, 1);
   EXPECT_EQ(renderer_->stats().meshesCulled, 1);
   EXPECT_GT(meanLuminance(img, around(screenOf(cam, {0, 0, -0.5f}), 3)), 250);
@@ -174,7 +174,7 @@ TEST_F(SceneRenderTest, CameraProjectionMatchesTheRenderedPicture) {
   auto mat = std::make_shared<Material>(ShaderKind::Unlit, Color(0, 1, 0, 1));
   const Vec3 points[] = {{-1.5f, 0, 0}, {1.5f, 1.5f, 1}, {0, -1, -1}};
   for (const Vec3& p : points) addMesh("Marker", meshes::box({0.25f, 0.25f, 0.25f}), mat, p);
-  Image img = render();
+  Picture img = render();
   for (const Vec3& p : points) {
     Vec2 s = screenOf(cam, p);
     Rgba8 c = pixelAt(img, static_cast<int>(s.x), static_cast<int>(s.y));

@@ -198,7 +198,7 @@ TEST_F(ShellTest, ResizeToLandscapeReachesTheScreenSize) {
   EXPECT_EQ(screen::height(), 540);
   // Frames now come out landscape, and the pointer flips against the new height.
   std::string error;
-  render::Image img;
+  render::Picture img;
   ASSERT_TRUE(presenter_->renderer()->capture(img, &error)) << error;
   EXPECT_EQ(img.width(), 960);
   EXPECT_EQ(img.height(), 540);
@@ -255,7 +255,7 @@ TEST_F(ShellTest, ClipboardRoundTrip) {
 TEST_F(ShellTest, AnEmptySceneStillShowsSomething) {
   open();
   frame();
-  render::Image img;
+  render::Picture img;
   std::string error;
   ASSERT_TRUE(presenter_->renderer()->capture(img, &error)) << error;
   int bright = 0;

@@ -54,7 +54,7 @@ class UiRenderTest : public RenderTest {
     img->color = c;
     return img;
   }
-  render::Image render() {
+  render::Picture render() {
     builder_.build(world_, kW, kH, frame_);
     return draw(frame_);
   }
@@ -81,7 +81,7 @@ TEST_F(UiRenderTest, PanelWithTextCoversItsRectAndTextStaysInside) {
   text->color = Color(0, 0, 0.6f, 1);
   text->alignment = TextAnchor::MiddleCenter;
 
-  render::Image img = render();
+  render::Picture img = render();
   keep(img, "ui_panel_text");
   // The panel spans x 50..350, y 140..300.
   PixelRect drawn = boundsOf(img, [](Rgba8 c) { return !isBackground(c); });
@@ -133,7 +133,7 @@ TEST_F(UiRenderTest, FillsCoverTheirShareOfTheImage) {
     img->fillOrigin = c.origin;
     img->fillClockwise = c.clockwise;
     img->setFillAmount(c.amount);
-    render::Image pic = render();
+    render::Picture pic = render();
     int covered = 0;
     double sx = 0, sy = 0;
     for (int y = 100; y < 300; ++y)
@@ -171,18 +171,18 @@ TEST_F(UiRenderTest, CanvasGroupAlphaDimsEverythingBelowIt) {
   CanvasGroup* innerGroup = inner->addComponent<CanvasGroup>();
   image(inner, Color::white());
 
-  render::Image full = render();
+  render::Picture full = render();
   EXPECT_NEAR(meanLuminance(full, {90, 170, 60, 60}), 255, 1);
 
   outer->alpha = 0.5f;
   innerGroup->alpha = 0.5f;
-  render::Image dim = render();
+  render::Picture dim = render();
   keep(dim, "ui_group_alpha");
   EXPECT_NEAR(meanLuminance(dim, {90, 170, 60, 60}), 128, 4) << "half through one group";
   EXPECT_NEAR(meanLuminance(dim, {250, 170, 60, 60}), 64, 4) << "nested groups multiply";
 
   outer->alpha = 0;
-  render::Image gone = render();
+  render::Picture gone = render();
   EXPECT_EQ(countPixels(gone, [](Rgba8 c) { return !isBackground(c); }), 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(UiRenderTest, GradientBorderAndRoundedCorners) {
   img->gradientColor = Color(0, 0, 1, 1);
   img->borderWidth = 6;
   img->borderColor = Color(0, 1, 0, 1);
-  render::Image pic = render();
+  render::Picture pic = render();
   keep(pic, "ui_gradient_border");
   glm::vec3 low = meanColor(pic, {190, 150, 20, 6});   // just above the bottom border
   glm::vec3 high = meanColor(pic, {190, 244, 20, 6});  // just below the top border
@@ -213,7 +213,7 @@ TEST_F(UiRenderTest, RichTextRunsKeepTheirColours) {
   t->color = Color(0, 0, 1, 1);
   t->setFontSize(40);
   t->alignment = TextAnchor::MiddleCenter;
-  render::Image pic = render();
+  render::Picture pic = render();
   keep(pic, "ui_rich_text");
   auto red = [](Rgba8 c) { return c.r > 128 && c.b < 80; };
   auto blue = [](Rgba8 c) { return c.b > 128 && c.r < 80; };
@@ -235,7 +235,7 @@ TEST_F(UiRenderTest, TextShadowAndOutlineDrawAroundTheGlyphs) {
   auto dark = [](Rgba8 c) { return luminance(c) < 60; };
   auto white = [](Rgba8 c) { return luminance(c) > 240; };
 
-  render::Image plain = render();
+  render::Picture plain = render();
   EXPECT_EQ(countPixels(plain, dark), 0);
   int whitePlain = countPixels(plain, white);
   EXPECT_GT(whitePlain, 500);
@@ -243,7 +243,7 @@ TEST_F(UiRenderTest, TextShadowAndOutlineDrawAroundTheGlyphs) {
   Outline* outline = o->addComponent<Outline>();
   outline->effectColor = Color(0, 0, 0, 1);
   outline->effectDistance = {2, -2};
-  render::Image outlined = render();
+  render::Picture outlined = render();
   keep(outlined, "ui_text_outline");
   int darkOutline = countPixels(outlined, dark);
   EXPECT_GT(darkOutline, whitePlain / 4) << "an outline rings every glyph";
@@ -255,7 +255,7 @@ TEST_F(UiRenderTest, TextShadowAndOutlineDrawAroundTheGlyphs) {
   Shadow* shadow = o->addComponent<Shadow>();
   shadow->effectColor = Color(0, 0, 0, 1);
   shadow->effectDistance = {4, -4};
-  render::Image shadowed = render();
+  render::Picture shadowed = render();
   keep(shadowed, "ui_text_shadow");
   PixelRect sb = boundsOf(shadowed, dark);
   ASSERT_GT(sb.w, 0);
@@ -274,7 +274,7 @@ TEST_F(UiRenderTest, EveryIconDrawsInsideItsRect) {
     render::IconShape known;
     EXPECT_TRUE(render::iconShape(name, known)) << name;
     img->icon = name;
-    render::Image pic = render();
+    render::Picture pic = render();
     int inside = countPixels(pic, {120, 120, 160, 160}, [](Rgba8 c) { return luminance(c) > 128; });
     int all = countPixels(pic, [](Rgba8 c) { return luminance(c) > 128; });
     EXPECT_EQ(all, inside) << name << " spills out of its rect";
@@ -301,7 +301,7 @@ TEST_F(UiRenderTest, CanvasesDrawInSortingOrder) {
   red->addComponent<Image>()->color = Color(1, 0, 0, 1);
   GameObject* green = element("Green", root_, {200, 200}, {100, 100});
   image(green, Color(0, 1, 0, 1));  // on the first canvas (order 0), created later
-  render::Image pic = render();
+  render::Picture pic = render();
   glm::vec3 c = meanColor(pic, {190, 190, 20, 20});
   EXPECT_GT(c.x, 250) << "the higher sorting order draws on top";
   EXPECT_LT(c.y, 5);

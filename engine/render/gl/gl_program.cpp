@@ -14,10 +14,10 @@ const char* prelude(bool es) {
             : "#version 330 core\n";
 }
 
-GLuint compile(GLenum type, const char* body, bool es, std::string& log) {
+GLuint compile(GLenum type, const char* body, bool es, const char* defines, std::string& log) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {prelude(es), body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {prelude(es), defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -39,14 +39,15 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error) {
+bool GlProgram::build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error,
+                      const char* defines) {
   std::string log;
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, es, log);
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, es, defines, log);
   if (!vs) {
     error = std::string(name) + " vertex shader: " + log;
     return false;
   }
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, es, log);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, es, defines, log);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(name) + " fragment shader: " + log;

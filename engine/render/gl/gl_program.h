@@ -16,7 +16,9 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // False with the compiler's or linker's message (prefixed by `name`).
-  bool build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error);
+  // `defines` (e.g. "#define CUTOUT 1\n") go between the version line and the body.
+  bool build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error,
+             const char* defines = "");
   GLuint id() const { return id_; }
   GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
   void use() const { glUseProgram(id_); }

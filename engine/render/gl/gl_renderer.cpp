@@ -178,8 +178,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    if (v.clear == ClearMode::Backdrop) m.meshes.drawBackdrop(frame.environment, vc);
     m.meshes.drawOpaque(frame, vc, shadows);
+    if (v.clear == ClearMode::Backdrop) m.meshes.drawBackdrop(frame.environment, vc);
     m.meshes.drawTransparent(frame, vc, shadows);
     m.effects.draw(frame, vc);
   }
@@ -199,7 +199,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-bool GlRenderer::capture(Image& out, std::string* error) {
+bool GlRenderer::capture(Picture& out, std::string* error) {
   Impl& m = *impl_;
   if (!m.rendered || m.lastTarget.width <= 0 || m.lastTarget.height <= 0) {
     if (error) *error = "no frame has been drawn yet";

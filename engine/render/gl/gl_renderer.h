@@ -13,7 +13,7 @@ namespace engine::render {
 class GlRenderer final : public Renderer {
  public:
   struct Options {
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     bool gpuTimer = true;  // timer queries where the driver has them
   };
 
@@ -26,7 +26,7 @@ class GlRenderer final : public Renderer {
   void render(const RenderFrame& frame, const RenderTarget& target) override;
   const FrameStats& stats() const override;
   // Reads the target of the last frame (before the window swaps it away).
-  bool capture(Image& out, std::string* error = nullptr) override;
+  bool capture(Picture& out, std::string* error = nullptr) override;
 
   // "OpenGL ES 3.2 Mesa ..." and the like.
   const std::string& versionString() const;

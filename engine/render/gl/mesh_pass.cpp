@@ -7,29 +7,35 @@
 
 namespace engine::render {
 
+bool MeshPass::buildSurface(SurfaceProgram& sp, const char* defines, std::string& error) {
+  if (!sp.program.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, shared_->es, error, defines))
+    return false;
+  GLuint p = sp.program.id();
+  sp.u = {glGetUniformLocation(p, "uViewProj"),       glGetUniformLocation(p, "uShadowMatrix"),
+          glGetUniformLocation(p, "uUvTransform"),    glGetUniformLocation(p, "uTexture"),
+          glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uLighting"),
+          glGetUniformLocation(p, "uShadowStrength"), glGetUniformLocation(p, "uShadowTexel"),
+          glGetUniformLocation(p, "uToLight"),        glGetUniformLocation(p, "uLightColor"),
+          glGetUniformLocation(p, "uAmbientSky"),     glGetUniformLocation(p, "uAmbientGround"),
+          glGetUniformLocation(p, "uCameraPos"),      glGetUniformLocation(p, "uCutoff"),
+          glGetUniformLocation(p, "uGlossSpec"),      glGetUniformLocation(p, "uEmission"),
+          glGetUniformLocation(p, "uRim"),            glGetUniformLocation(p, "uFog"),
+          glGetUniformLocation(p, "uFogColor")};
+  sp.program.use();
+  glUniform1i(sp.u.texture, 0);
+  glUniform1i(sp.u.shadowMap, 1);
+  return true;
+}
+
 bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
   shared_ = &shared;
-  if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, shared.es, error)) return false;
+  if (!buildSurface(surface_, "", error) || !buildSurface(cutout_, "#define CUTOUT 1\n", error)) return false;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
   if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
   if (!shadow_.init(shadowMapSize)) {
     error = "the shadow map's framebuffer is incomplete";
     return false;
   }
-  GLuint p = surface_.id();
-  u_ = {glGetUniformLocation(p, "uViewProj"),      glGetUniformLocation(p, "uShadowMatrix"),
-        glGetUniformLocation(p, "uUvTransform"),   glGetUniformLocation(p, "uTexture"),
-        glGetUniformLocation(p, "uShadowMap"),     glGetUniformLocation(p, "uLighting"),
-        glGetUniformLocation(p, "uShadowStrength"), glGetUniformLocation(p, "uShadowTexel"),
-        glGetUniformLocation(p, "uToLight"),       glGetUniformLocation(p, "uLightColor"),
-        glGetUniformLocation(p, "uAmbientSky"),    glGetUniformLocation(p, "uAmbientGround"),
-        glGetUniformLocation(p, "uCameraPos"),     glGetUniformLocation(p, "uCutoff"),
-        glGetUniformLocation(p, "uGlossSpec"),     glGetUniformLocation(p, "uEmission"),
-        glGetUniformLocation(p, "uRim"),           glGetUniformLocation(p, "uFog"),
-        glGetUniformLocation(p, "uFogColor")};
-  surface_.use();
-  glUniform1i(u_.texture, 0);
-  glUniform1i(u_.shadowMap, 1);
   depthViewProj_ = depth_.uniform("uLightViewProj");
   bdInvViewProj_ = backdrop_.uniform("uInvViewProj");
   bdTop_ = backdrop_.uniform("uTop");
@@ -145,12 +151,14 @@ void MeshPass::drawBackdrop(const Environment& env, const ViewContext& view) {
   glUniform3fv(bdHorizon_, 1, &env.backdropHorizon[0]);
   glUniform3fv(bdBottom_, 1, &env.backdropBottom[0]);
   glUniform1f(bdDetail_, env.backdropDetail);
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque meshes at the far plane: only the pixels they left are shaded.
+  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   shared_->countDraw(1);
 }
 
@@ -193,17 +201,17 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
   }
 }
 
-void MeshPass::setSurfaceUniforms(const Surface& s, GLuint texture) {
+void MeshPass::setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint texture) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   Vec4 uv(s.uvScale, s.uvOffset);
-  glUniform4fv(u_.uvTransform, 1, &uv[0]);
-  glUniform1i(u_.lighting, static_cast<int>(s.lighting));
-  glUniform1f(u_.cutoff, s.cutoff);
-  glUniform2f(u_.glossSpec, s.glossiness, s.specular);
-  glUniform3fv(u_.emission, 1, &s.emission[0]);
+  glUniform4fv(u.uvTransform, 1, &uv[0]);
+  glUniform1i(u.lighting, static_cast<int>(s.lighting));
+  glUniform1f(u.cutoff, s.cutoff);
+  glUniform2f(u.glossSpec, s.glossiness, s.specular);
+  glUniform3fv(u.emission, 1, &s.emission[0]);
   Vec4 rim(Vec3(s.rimColor), s.rimWidth);
-  glUniform4fv(u_.rim, 1, &rim[0]);
+  glUniform4fv(u.rim, 1, &rim[0]);
   if (s.doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
   if (s.blend == Blend::Opaque) {
@@ -225,24 +233,12 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool
   }
   shared_->uploadInstances(instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
 
-  surface_.use();
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
-  glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, &shadow_.textureMatrix()[0][0]);
-  glUniform3fv(u_.cameraPos, 1, &view.position[0]);
-  Vec3 toLight = light_->present ? -glm::normalize(light_->direction) : Vec3(0, 1, 0);
-  Vec3 lightColor = light_->present ? light_->color : Vec3(0);
-  glUniform3fv(u_.toLight, 1, &toLight[0]);
-  glUniform3fv(u_.lightColor, 1, &lightColor[0]);
-  glUniform3fv(u_.ambientSky, 1, &env_->ambientSky[0]);
-  glUniform3fv(u_.ambientGround, 1, &env_->ambientGround[0]);
-  Vec4 fog(env_->fogStart, env_->fogEnd, env_->fog ? 1.0f : 0.0f, 0);
-  glUniform4fv(u_.fog, 1, &fog[0]);
-  glUniform3fv(u_.fogColor, 1, &env_->fogColor[0]);
-  float texel = 1.0f / static_cast<float>(shadow_.size());
-  glUniform2f(u_.shadowTexel, texel, texel);
+  setViewUniforms(cutout_, view);
+  setViewUniforms(surface_, view);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_.texture());
 
+  const SurfaceProgram* bound = &surface_;
   for (size_t k = 0; k < items_.size();) {
     const MeshDraw& d = frame.meshes[items_[k].draw];
     const Prepared& p = prepared_[items_[k].draw];
@@ -250,9 +246,14 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool
     while (end < items_.size() &&
            sameBatch(d, p, frame.meshes[items_[end].draw], prepared_[items_[end].draw]))
       ++end;
-    setSurfaceUniforms(d.surface, p.texture);
+    const SurfaceProgram* want = d.surface.cutoff >= 0 ? &cutout_ : &surface_;
+    if (want != bound) {
+      want->program.use();
+      bound = want;
+    }
+    setSurfaceUniforms(bound->u, d.surface, p.texture);
     bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
-    glUniform1f(u_.shadowStrength, receives ? light_->shadowStrength : 0.0f);
+    glUniform1f(bound->u.shadowStrength, receives ? light_->shadowStrength : 0.0f);
     bindInstances(*p.gpu, k);
     auto count = static_cast<GLsizei>(end - k);
     glDrawElementsInstanced(GL_TRIANGLES, p.gpu->indexCount, p.gpu->indexType, nullptr, count);
@@ -260,6 +261,25 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool
     k = end;
   }
   glBindVertexArray(0);
+}
+
+void MeshPass::setViewUniforms(SurfaceProgram& sp, const ViewContext& view) {
+  const Uniforms& u = sp.u;
+  sp.program.use();
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.textureMatrix()[0][0]);
+  glUniform3fv(u.cameraPos, 1, &view.position[0]);
+  Vec3 toLight = light_->present ? -glm::normalize(light_->direction) : Vec3(0, 1, 0);
+  Vec3 lightColor = light_->present ? light_->color : Vec3(0);
+  glUniform3fv(u.toLight, 1, &toLight[0]);
+  glUniform3fv(u.lightColor, 1, &lightColor[0]);
+  glUniform3fv(u.ambientSky, 1, &env_->ambientSky[0]);
+  glUniform3fv(u.ambientGround, 1, &env_->ambientGround[0]);
+  Vec4 fog(env_->fogStart, env_->fogEnd, env_->fog ? 1.0f : 0.0f, 0);
+  glUniform4fv(u.fog, 1, &fog[0]);
+  glUniform3fv(u.fogColor, 1, &env_->fogColor[0]);
+  float texel = 1.0f / static_cast<float>(shadow_.size());
+  glUniform2f(u.shadowTexel, texel, texel);
 }
 
 void MeshPass::drawOpaque(const RenderFrame& frame, const ViewContext& view, bool shadows) {

@@ -38,21 +38,29 @@ class MeshPass {
   };
   void collect(const RenderFrame& frame, const ViewContext& view, bool transparent);
   void drawItems(const RenderFrame& frame, const ViewContext& view, bool shadows);
-  void setSurfaceUniforms(const Surface& s, GLuint texture);
+  struct Uniforms {
+    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, lighting, shadowStrength, shadowTexel, toLight,
+        lightColor, ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
+  };
+  // Two builds of the surface program: without discard (early depth test) and for cut-outs.
+  struct SurfaceProgram {
+    GlProgram program;
+    Uniforms u{};
+  };
+  bool buildSurface(SurfaceProgram& sp, const char* defines, std::string& error);
+  void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
+  void setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint texture);
   bool sameBatch(const MeshDraw& a, const Prepared& pa, const MeshDraw& b, const Prepared& pb) const;
   void bindInstances(const GpuMesh& gpu, size_t firstInstance);
 
   GlShared* shared_ = nullptr;
-  GlProgram surface_, depth_, backdrop_;
+  SurfaceProgram surface_, cutout_;
+  GlProgram depth_, backdrop_;
   ShadowMap shadow_;
   GLuint emptyVao_ = 0;
   std::vector<Prepared> prepared_;
   std::vector<Item> items_;
   std::vector<Instance> instances_;
-  struct Uniforms {
-    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, lighting, shadowStrength, shadowTexel, toLight,
-        lightColor, ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
-  } u_{};
   GLint depthViewProj_ = -1;
   GLint bdInvViewProj_ = -1, bdTop_ = -1, bdHorizon_ = -1, bdBottom_ = -1, bdDetail_ = -1;
   const Light* light_ = nullptr;

@@ -65,17 +65,20 @@ layout(location = 0) out vec4 fragColor;
 float shadowLight() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Nine taps of the hardware 2x2 compare: soft, stable edges.
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-  return sum / 9.0;
+  // Four taps of the hardware 2x2 compare, a texel and a half apart: soft, stable edges at
+  // a cost a software rasterizer can carry.
+  vec2 o = uShadowTexel * 0.75;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+  return sum * 0.25;
 }
 
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
-  if (uCutoff >= 0.0 && base.a < uCutoff) discard;
+#ifdef CUTOUT
+  // Only the cut-out variant discards: elsewhere the depth test can run before shading.
+  if (base.a < uCutoff) discard;
+#endif
   vec3 color = base.rgb;
   if (uLighting != 1) {
     vec3 n = normalize(vNormal);
@@ -148,12 +151,15 @@ void main() {
   vec3 c = e > 0.0 ? mix(uHorizon, uTop, pow(clamp(e / 0.6, 0.0, 1.0), 0.7))
                    : mix(uHorizon, uBottom, clamp(-e / 0.25, 0.0, 1.0));
   if (uDetail > 0.0) {
-    // Stands: a band just above the horizon, rows of spectators as speckles.
-    float stands = smoothstep(-0.02, 0.0, e) * (1.0 - smoothstep(0.16, 0.2, e));
-    vec2 cell = vec2(floor(az * 90.0), floor(e * 120.0));
-    float person = step(0.45, hash(cell));
-    vec3 shirt = mix(vec3(0.55, 0.2, 0.18), vec3(0.2, 0.3, 0.6), hash(cell + 7.0));
-    c = mix(c, mix(uBottom * 1.3, shirt, person * 0.55), stands * 0.85 * uDetail);
+    // Stands: a band above the horizon behind a dark wall of boards; spectators as speckles.
+    float wall = smoothstep(-0.02, 0.0, e) * (1.0 - smoothstep(0.035, 0.04, e));
+    float stands = smoothstep(0.035, 0.045, e) * (1.0 - smoothstep(0.2, 0.26, e));
+    vec2 cell = vec2(floor(az * 220.0), floor(e * 300.0));
+    float person = step(0.4, hash(cell));
+    vec3 shirt = mix(vec3(0.5, 0.22, 0.2), vec3(0.22, 0.3, 0.55), hash(cell + 7.0)) * (0.6 + 0.4 * hash(cell + 3.0));
+    vec3 seats = uBottom * 1.2;
+    c = mix(c, mix(seats, shirt, person * 0.7), stands * 0.9 * uDetail);
+    c = mix(c, uBottom * 0.7, wall * uDetail);
     // Flood lights on the rim of the stadium roof.
     float row = exp(-pow((e - 0.3) * 40.0, 2.0));
     float lamps = pow(max(cos(az * 9.0), 0.0), 40.0);

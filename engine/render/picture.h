@@ -13,10 +13,10 @@ struct Rgba8 {
   friend bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
-class Image {
+class Picture {
  public:
-  Image() = default;
-  Image(int width, int height) { resize(width, height); }
+  Picture() = default;
+  Picture(int width, int height) { resize(width, height); }
 
   void resize(int width, int height);
   int width() const { return width_; }

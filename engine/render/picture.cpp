@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <stb_image_write.h>
 
@@ -9,19 +9,19 @@
 
 namespace engine::render {
 
-void Image::resize(int width, int height) {
+void Picture::resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
-Rgba8 Image::at(int x, int y) const {
+Rgba8 Picture::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::set(int x, int y, Rgba8 c) {
+void Picture::set(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = c.r;
@@ -30,7 +30,7 @@ void Image::set(int x, int y, Rgba8 c) {
   p[3] = c.a;
 }
 
-void Image::flipRows() {
+void Picture::flipRows() {
   const size_t stride = static_cast<size_t>(width_) * 4;
   rowScratch_.resize(stride);
   for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
@@ -42,7 +42,7 @@ void Image::flipRows() {
   }
 }
 
-bool Image::writePng(const std::string& path, std::string* error) const {
+bool Picture::writePng(const std::string& path, std::string* error) const {
   if (empty()) {
     if (error) *error = "nothing to write to " + path + ": the picture is empty";
     return false;
