@@ -7,7 +7,10 @@
 #include "engine/render/scene_collector.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/light.h"
+#include "engine/render/atmosphere.h"
 #include "engine/scene3d/mesh_renderer.h"
+#include "engine/scene3d/particle_system.h"
+#include "engine/scene3d/trail_renderer.h"
 #include "engine/scene3d/screen.h"
 
 namespace hvtest {
@@ -181,6 +184,93 @@ TEST_F(SceneRenderTest, CameraProjectionMatchesTheRenderedPicture) {
     EXPECT_GT(c.g, 200) << "marker at " << p.x << "," << p.y << "," << p.z << " not at pixel " << s.x << "," << s.y;
   }
   EXPECT_EQ(countPixels(img, [](Rgba8 c) { return c.g > 200; }) > 0, true);
+}
+
+TEST_F(SceneRenderTest, ParticlesAndTrailsDrawWhereTheyAre) {
+  Camera* cam = addCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* fx = world_.createObject("Burst");
+  fx->transform().setPosition({-1.5f, 1, 0});
+  ParticleSystem* ps = fx->addComponent<ParticleSystem>(64);
+  ps->playOnEnable = false;
+  ps->startSpeed = 0;
+  ps->startSize = 0.4f;
+  ps->startLifetime = 10;
+  ps->startColor = Color(1, 0.5f, 0.1f, 1);
+  ps->blend = BlendMode::Additive;
+  ps->emit(20);
+  ASSERT_EQ(ps->aliveCount(), 20);
+
+  GameObject* ball = world_.createObject("Ball");
+  TrailRenderer* trail = ball->addComponent<TrailRenderer>(64);
+  trail->startWidth = trail->endWidth = 0.3f;
+  trail->time = 100;
+  trail->minVertexDistance = 0.01f;
+  trail->colorGradient = Gradient::constant(Color(0.2f, 0.6f, 1, 1));
+  for (int i = 0; i <= 20; ++i) {
+    ball->transform().setPosition({-1.0f + 0.1f * static_cast<float>(i), -1, 0});
+    trail->sample(0.01 * i);
+  }
+  Picture img = render();
+  keep(img, "particles_trail");
+  const FrameStats& st = renderer_->stats();
+  EXPECT_EQ(frame_.particles.size(), 1u);
+  EXPECT_EQ(frame_.trails.size(), 1u);
+  EXPECT_GE(st.drawCalls, 2);
+  // Additive orange where the burst sits; nothing of it far away.
+  EXPECT_GT(meanColor(img, around(screenOf(cam, {-1.5f, 1, 0}), 2)).x, 200);
+  EXPECT_LT(meanColor(img, around(screenOf(cam, {1.5f, 1, 0}), 2)).x, 5);
+  // The ribbon runs the whole way the ball went, and no further.
+  auto blue = [](Rgba8 c) { return c.b > 120 && c.r < 120; };
+  PixelRect ribbon = boundsOf(img, blue);
+  Vec2 a = screenOf(cam, {-1, -1, 0}), b = screenOf(cam, {1, -1, 0});
+  EXPECT_NEAR(ribbon.x, a.x, 4);
+  EXPECT_NEAR(ribbon.x + ribbon.w, b.x, 4);
+  EXPECT_NEAR(ribbon.y + ribbon.h / 2.0f, a.y, 3);
+}
+
+TEST_F(SceneRenderTest, CutoutDiscardsTransparentTexels) {
+  Camera* cam = addCamera({0, 0, -4}, {0, 0, 0});
+  auto mat = std::make_shared<Material>(ShaderKind::Cutout, Color::white());
+  mat->mainTexture = textures::checker(8, 2, Color(1, 1, 1, 1), Color(1, 1, 1, 0));
+  mat->mainTexture->filter = TextureFilter::Nearest;
+  mat->setFloat("_Cutoff", 0.5f);
+  addLight({0, 0, 1}, 0);
+  addMesh("Fence", meshes::quad(2, 2), mat, {0, 0, 0});
+  Picture img = render();
+  keep(img, "cutout");
+  PixelRect quad = around(screenOf(cam, {0, 0, 0}), 60);
+  int lit = countPixels(img, quad, [](Rgba8 c) { return luminance(c) > 40; });
+  int all = quad.w * quad.h;
+  EXPECT_NEAR(static_cast<float>(lit) / static_cast<float>(all), 0.5f, 0.05f) << "half the checker is cut away";
+}
+
+TEST_F(SceneRenderTest, BackdropFillsTheSkyAndFogTakesTheDistance) {
+  Camera* cam = addCamera({0, 1, -5}, {0, 1, 0});
+  cam->clearFlags = ClearFlags::Skybox;
+  cam->backgroundColor = Color(1, 0, 1, 1);
+  Atmosphere* air = world_.createObject("Air")->addComponent<Atmosphere>();
+  air->environment.backdropDetail = 0;
+  air->environment.backdropTop = {0, 0, 1};
+  air->environment.backdropHorizon = {0, 1, 0};
+  air->environment.backdropBottom = {1, 0, 0};
+  air->environment.fog = true;
+  air->environment.fogColor = {1, 1, 1};
+  air->environment.fogStart = 5;
+  air->environment.fogEnd = 30;
+  auto mat = std::make_shared<Material>(ShaderKind::Unlit, Color(0, 0, 0, 1));
+  addMesh("Near", meshes::box({0.5f, 0.5f, 0.5f}), mat, {-1, 1, -1});
+  addMesh("Far", meshes::box({6, 6, 6}), mat, {12, 1, 60});
+  Picture img = render();
+  keep(img, "backdrop_fog");
+  glm::vec3 top = meanColor(img, {150, kH - 6, 20, 4});
+  glm::vec3 bottom = meanColor(img, {150, 2, 20, 4});
+  EXPECT_GT(top.z, top.x + 40) << "bluer towards the top";
+  EXPECT_GT(bottom.x, bottom.z + 40) << "redder below the horizon";
+  EXPECT_LT(std::min(top.x, top.z), 250) << "not the magenta clear colour";
+  float nearLum = meanLuminance(img, around(screenOf(cam, {-1, 1, -1.25f}), 2));
+  float farLum = meanLuminance(img, around(screenOf(cam, {12, 1, 57}), 2));
+  EXPECT_LT(nearLum, 5) << "no fog up close";
+  EXPECT_GT(farLum, 240) << "the far box is lost in the fog";
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class SdlPresenter final : public Presenter {
   std::unique_ptr<audio::Mixer> mixer_;
   render::WorldFrameBuilder builder_;
   render::RenderFrame frame_;
-  render::Image capture_;
+  render::Picture capture_;
   SdlInputMapper input_;
   DeepLinkListener listener_;
   std::vector<std::string> taken_;
