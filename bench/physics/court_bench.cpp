@@ -42,7 +42,7 @@ struct LayerCourt {
   Listener* listener = nullptr;
   int steps = 0;
 
-  LayerCourt() {
+  explicit LayerCourt(bool withNet = true) {
     engine::log::setEchoToStderr(false);
     for (const Piece& p : courtPieces()) {
       engine::GameObject* go = world.createObject(p.name);
@@ -79,9 +79,11 @@ struct LayerCourt {
       c->setTrigger(p.trigger);
       c->setMaterial({p.friction, p.bounciness, 0});
     }
-    engine::GameObject* net = world.createObject("Net");
-    net->transform().setPosition(Vec3(0, kRimHeight, 0));
-    net->addComponent<engine::NetCloth>();
+    if (withNet) {
+      engine::GameObject* net = world.createObject("Net");
+      net->transform().setPosition(Vec3(0, kRimHeight, 0));
+      net->addComponent<engine::NetCloth>();
+    }
     ball = world.createObject("FlickedObject");
     auto* sc = ball->addComponent<engine::SphereCollider>();
     sc->setRadius(kBallRadius);
@@ -132,7 +134,7 @@ struct BareCourt {
     return s;
   }
 
-  BareCourt() {
+  explicit BareCourt(bool withNet = true) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getWorldInfo().m_gravity = btVector3(0, -9.81f, 0);
     world.getWorldInfo().m_sparsesdf.setDefaultVoxelsz(0.04f);
@@ -169,7 +171,7 @@ struct BareCourt {
     ball->setRestitution(0.92f);
     ball->setCcdMotionThreshold(kBallRadius);
     ball->setCcdSweptSphereRadius(0.9f * kBallRadius);
-    buildNet();
+    if (withNet) buildNet();
     rethrow();
     world.stepSimulation(0.02f, 2, 0.01f);
   }
@@ -205,7 +207,7 @@ struct BareCourt {
     world.addSoftBody(net.get(), 1 << 7, btBroadphaseProxy::DefaultFilter);
   }
   ~BareCourt() {
-    world.removeSoftBody(net.get());
+    if (net) world.removeSoftBody(net.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
   }
   void rethrow() {
@@ -238,9 +240,11 @@ void BM_CourtStepBareBullet(benchmark::State& state) {
 BENCHMARK(BM_CourtStepBareBullet);
 
 // Both courts stepped in turn, in blocks, in the same run: the ratio is ours over bare.
+// Argument 1: with the net (the game's court); 0: the rigid bodies alone.
 void BM_CourtStepRatio(benchmark::State& state) {
-  LayerCourt ours;
-  BareCourt bare;
+  const bool withNet = state.range(0) != 0;
+  LayerCourt ours(withNet);
+  BareCourt bare(withNet);
   using Clock = std::chrono::steady_clock;
   double oursNs = 0, bareNs = 0;
   int64_t steps = 0;
@@ -260,7 +264,7 @@ void BM_CourtStepRatio(benchmark::State& state) {
   state.counters["bare_us_per_step"] = bareNs / static_cast<double>(steps) / 1000.0;
   state.counters["ratio_layer_over_bare"] = oursNs / bareNs;
 }
-BENCHMARK(BM_CourtStepRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourtStepRatio)->ArgName("net")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

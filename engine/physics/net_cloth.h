@@ -1,7 +1,8 @@
 // A basket net: a light soft body hanging from a rim. Put it on an object at the rim's center;
 // its top ring is pinned to that object and follows it when the basket moves. The net is pushed
 // by colliders that follow balls (every dynamic sphere by default, or those named with follow())
-// but never pushes back, so it cannot change a shot. The renderer reads nodePositions().
+// but never pushes back, so it cannot change a shot. A basket put somewhere new (more than half a
+// metre in one step) gets its net hung there afresh. The renderer reads nodePositions().
 #pragma once
 
 #include "engine/core/component.h"

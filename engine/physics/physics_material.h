@@ -1,5 +1,6 @@
 // Surface response of a collider: friction and bounciness. The two colliders of a contact
-// multiply their values, so the presets are tuned as pairs (the ball against floor, board, rim).
+// multiply their friction and their bounciness, so the presets are tuned as pairs (the ball
+// against floor, board, rim).
 #pragma once
 
 namespace engine {
