@@ -1,6 +1,14 @@
 #include "gameplay/levels/game_calls.h"
 
+#include "gameplay/hud/game_play_script.h"
+#include "gameplay/hud/tap_to_play.h"
+#include "gameplay/modes/game_mode_handler.h"
+#include "gameplay/shot/bb_game_manager.h"
+#include "gameplay/shot/bb_side_control_handler.h"
+#include "gameplay/sound/sound_handler.h"
+
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 #include <set>
 #include <string>
@@ -19,15 +27,35 @@ std::set<std::string>& Noted() {
 }
 
 void NoteMissing(const char* what) {
-  if (Noted().insert(what).second) engine::log::warningf("{} is not linked in this scene; the call is skipped", what);
+  if (Noted().insert(what).second) engine::log::warningf("{} is not in this scene; the call is skipped", what);
 }
 
-template <typename Fn, typename... Args>
-void Call(const Fn& fn, const char* what, Args&&... args) {
-  if (fn)
-    fn(std::forward<Args>(args)...);
-  else
+BBGameManager* Manager() {
+  if (BBGameManager* gm = BBGameManager::sInstance.get()) return gm;
+  NoteMissing("BBGameManager");
+  return nullptr;
+}
+
+BBSideControlHandler* Flick() {
+  if (BBSideControlHandler* f = BBSideControlHandler::sinstance.get()) return f;
+  NoteMissing("BBSideControlHandler");
+  return nullptr;
+}
+
+GameModeHandler* Mode() {
+  if (GameModeHandler* m = GameModeHandler::_instance.get()) return m;
+  NoteMissing("GameModeHandler");
+  return nullptr;
+}
+
+engine::GameObject* InstantiateTemplate(const std::string& prefab, const char* what) {
+  BBGameManager* gm = Manager();
+  if (!gm) return nullptr;
+  if (prefab.empty() || !gm->world().hasPrefab(prefab)) {
     NoteMissing(what);
+    return nullptr;
+  }
+  return gm->world().instantiate(prefab);
 }
 
 }  // namespace
@@ -41,42 +69,101 @@ void reset() {
 
 int SiGameState() {
   if (Storage().siGameState) return Storage().siGameState();
-  NoteMissing("BBGameManager._siGameState");
-  return 0;
+  return BBGameManager::_siGameState;
 }
 
-void SetGameState(int s) { Call(Storage().setGameState, "BBGameManager._eGameState", s); }
-void OnStartGame() { Call(Storage().onStartGame, "BBGameManager.OnStartGame"); }
+void SetGameState(int s) {
+  if (Storage().setGameState) return Storage().setGameState(s);
+  if (BBGameManager* gm = Manager()) gm->_eGameState = static_cast<eGameState>(s);
+}
+
+void OnStartGame() {
+  if (Storage().onStartGame) return Storage().onStartGame();
+  if (BBGameManager* gm = Manager()) gm->OnStartGame();
+}
+
 void PolerotaionsWhileLoadingLevel() {
-  Call(Storage().poleRotationsWhileLoadingLevel, "BBGameManager.PolerotaionsWhileLoadingLevel");
+  if (Storage().poleRotationsWhileLoadingLevel) return Storage().poleRotationsWhileLoadingLevel();
+  if (BBGameManager* gm = Manager()) gm->PolerotaionsWhileLoadingLevel();
 }
 
 engine::GameObject* InstantiateTutorialPage() {
   if (Storage().instantiateTutorialPage) return Storage().instantiateTutorialPage();
-  NoteMissing("BBGameManager._TutorialPage");
-  return nullptr;
+  BBGameManager* gm = BBGameManager::sInstance.get();
+  return InstantiateTemplate(gm ? gm->_TutorialPage : std::string(), "BBGameManager._TutorialPage");
 }
 
 engine::GameObject* InstantiateFiringBall() {
   if (Storage().instantiateFiringBall) return Storage().instantiateFiringBall();
-  NoteMissing("BBGameManager._GoBallFiring");
-  return nullptr;
+  BBGameManager* gm = BBGameManager::sInstance.get();
+  return InstantiateTemplate(gm ? gm->_GoBallFiring : std::string(), "BBGameManager._GoBallFiring");
 }
 
-void ResetDots() { Call(Storage().resetDots, "BBSideControlHandler.ResetDots"); }
-void ShowSpheresInPath(int n) { Call(Storage().showSpheresInPath, "BBSideControlHandler.ShowSpheresInPath", n); }
-void SetPlayerState(int s) { Call(Storage().setPlayerState, "BBSideControlHandler.SetPlayerState", s); }
+void ResetDots() {
+  if (Storage().resetDots) return Storage().resetDots();
+  if (BBSideControlHandler* f = Flick()) f->ResetDots();
+}
+
+void ShowSpheresInPath(int n) {
+  if (Storage().showSpheresInPath) return Storage().showSpheresInPath(n);
+  if (BBSideControlHandler* f = Flick()) f->ShowSpheresInPath(n);
+}
+
+void SetPlayerState(int s) {
+  if (Storage().setPlayerState) return Storage().setPlayerState(s);
+  if (BBSideControlHandler* f = Flick()) f->SetPlayerState(static_cast<ePlayerState>(s));
+}
 
 bool IsInPause() {
   if (Storage().isInPause) return Storage().isInPause();
-  NoteMissing("GameModeHandler.IsInPause");
-  return false;
+  GameModeHandler* m = GameModeHandler::_instance.get();
+  return m && m->IsInPause;
 }
 
-void AddTime(float s) { Call(Storage().addTime, "GameModeHandler.AddTime", s); }
-void AddBalls(int n) { Call(Storage().addBalls, "GameModeHandler.AddBalls", n); }
-void StartQuickShotWindow() { Call(Storage().startQuickShotWindow, "GameModeHandler quick-shot window"); }
-void LoadGameplayFromTapToPlay() { Call(Storage().loadGameplayFromTapToPlay, "TapToPlay.LoadGameplay"); }
-void PlayHandBlock() { Call(Storage().playHandBlock, "SoundHandler HandBlock"); }
+void AddTime(float s) {
+  if (Storage().addTime) return Storage().addTime(s);
+  if (GameModeHandler* m = Mode()) m->AddTime(s);
+}
+
+void AddBalls(int n) {
+  if (Storage().addBalls) return Storage().addBalls(n);
+  if (GameModeHandler* m = Mode()) m->AddBalls(n);
+}
+
+void StartQuickShotWindow() {
+  if (Storage().startQuickShotWindow) return Storage().startQuickShotWindow();
+  GamePlayScript* screen = GamePlayScript::_sInstance.get();
+  if (!screen) {
+    NoteMissing("GamePlayScript (quick-shot bar)");
+    return;
+  }
+  screen->SetQuickBar(true);
+  if (GameModeHandler* m = Mode()) {
+    engine::Image* bar = screen->_ImgFillBarImage.get();
+    m->SetQuickShotBarValue(bar, 1);
+    m->FillBarAccleration(bar, 1, 10);
+  }
+}
+
+void LoadGameplayFromTapToPlay() {
+  if (Storage().loadGameplayFromTapToPlay) return Storage().loadGameplayFromTapToPlay();
+  if (TapToPlay* tap = TapToPlay::instance.get())
+    tap->LoadGameplay();
+  else
+    NoteMissing("TapToPlay");
+}
+
+void PlayHandBlock() {
+  if (Storage().playHandBlock) return Storage().playHandBlock();
+  if (SoundHandler* sound = SoundHandler::instance.get())
+    sound->PlayOneShotClip(ePlayClip::HandBlock);
+  else
+    NoteMissing("SoundHandler");
+}
+
+bool PlayStartedByTap() {
+  TapToPlay* tap = TapToPlay::instance.get();
+  return tap && tap->GameplayRequested();
+}
 
 }  // namespace GameCalls

@@ -1,7 +1,8 @@
 // The calls the level, mover, shooter-placement and camera classes make into the game's
-// other managers (game manager, flick control, game mode, gameplay screen, sound). Each
-// manager binds its entry when its scene component is created; an unbound call logs one line
-// the first time and does nothing, so a scene built without some manager still runs.
+// other managers (game manager, flick control, game mode, gameplay screen, tap-to-play,
+// sound). Each goes to the manager's current instance; a manager missing from the scene is
+// logged once and the call does nothing, so a scene built without it still runs. A binding
+// in hooks() takes the place of the manager (tools and tests that watch the calls).
 #pragma once
 
 #include <functional>
@@ -55,6 +56,8 @@ void AddBalls(int balls);
 void StartQuickShotWindow();
 void LoadGameplayFromTapToPlay();
 void PlayHandBlock();
+// The tap-to-play screen has already started play (a tap during the walk-in).
+bool PlayStartedByTap();
 
 }  // namespace GameCalls
 

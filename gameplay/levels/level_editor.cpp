@@ -31,7 +31,7 @@ bool LevelEditor::LoadNextLevel(int index) {
   }
   if (index < 0 || index >= static_cast<int>(_Levels.size())) return true;
 
-  ApplyLevel(_Levels[static_cast<size_t>(index)]);
+  ApplyLevel(_Levels[static_cast<size_t>(index)], index);
 
   if (!_bisLevelEditMode && (mLevelNumber > kLevelsPerPack || _Levels.size() <= 1)) {
     // The level just applied stays in force; the next goal draws from the new pack.
@@ -43,9 +43,10 @@ bool LevelEditor::LoadNextLevel(int index) {
   return false;
 }
 
-void LevelEditor::ApplyLevel(const Level& level) {
+void LevelEditor::ApplyLevel(const Level& level, int index) {
   mLastApplied = level;
   mbHasApplied = true;
+  if (LevelHandler* handler = LevelHandler::_instance.get()) handler->NoteLevelApplied(mPackKind, index);
   GameCalls::PolerotaionsWhileLoadingLevel();
   GameCalls::ResetDots();
 
@@ -106,7 +107,7 @@ void LevelEditor::update() {
   if (_bLoadCurrentLevel) {
     _bLoadCurrentLevel = false;
     if (_iCurrentLevel >= 0 && _iCurrentLevel < static_cast<int>(_Levels.size()))
-      ApplyLevel(_Levels[static_cast<size_t>(_iCurrentLevel)]);
+      ApplyLevel(_Levels[static_cast<size_t>(_iCurrentLevel)], _iCurrentLevel);
   }
   if (_bNextLevel) {
     _bNextLevel = false;

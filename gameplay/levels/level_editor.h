@@ -23,6 +23,7 @@ class LevelEditor : public engine::Component {
   int miRandomValue = 0;
   int mfPrevLevel = 0;
   int mLevelNumber = 0;
+  std::string mPackKind;  // "first", "easy", "medium" or "hard", set by LevelHandler
 
   // Authoring flags; each clears itself after use.
   bool _bLoadCurrentLevel = false, _bNextLevel = false, _bPrevLevel = false;
@@ -40,7 +41,7 @@ class LevelEditor : public engine::Component {
   void update() override;
 
  private:
-  void ApplyLevel(const Level& level);
+  void ApplyLevel(const Level& level, int index);
   void SaveCurrent(bool player, bool basket, bool obstacles, bool camera);
   Level mLastApplied;
   bool mbHasApplied = false;

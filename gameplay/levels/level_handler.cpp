@@ -19,7 +19,12 @@ void LevelHandler::DestroyLoaded() {
   _GoLevelLoaded.reset();
 }
 
-void LevelHandler::Instantiate(const std::string& prefab) {
+void LevelHandler::NoteLevelApplied(const std::string& kind, int index) {
+  mPackInPlay = kind;
+  miLevelInPlay = index;
+}
+
+void LevelHandler::Instantiate(const std::string& prefab, const char* kind) {
   DestroyLoaded();
   engine::GameObject* pack = world().instantiate(prefab);
   if (!pack) {
@@ -27,6 +32,7 @@ void LevelHandler::Instantiate(const std::string& prefab) {
     return;
   }
   _GoLevelLoaded = pack;
+  if (auto* editor = pack->getComponent<LevelEditor>()) editor->mPackKind = kind;
   mPacksLoaded.push_back(prefab);
 }
 
@@ -60,17 +66,20 @@ void LevelHandler::LoadBasedOnHardness(int step) {
 }
 
 void LevelHandler::InstantiateLevel(const std::vector<std::string>& list) {
+  const char* kind = _enumLevelHardness == _eLevelHardness::Easy     ? "easy"
+                     : _enumLevelHardness == _eLevelHardness::Medium ? "medium"
+                                                                    : "hard";
   if (list.empty()) {
     engine::log::error("LevelHandler: no level pack of that hardness in the scene");
     return;
   }
   if (currentLodedLevel >= static_cast<int>(list.size()) || currentLodedLevel < 0) currentLodedLevel = 0;
-  Instantiate(list[static_cast<size_t>(currentLodedLevel)]);
+  Instantiate(list[static_cast<size_t>(currentLodedLevel)], kind);
   ++currentLodedLevel;
 }
 
 void LevelHandler::LoadFirst() {
-  Instantiate(_GoFirstLevels);
+  Instantiate(_GoFirstLevels, "first");
   GameCalls::InstantiateTutorialPage();
 }
 

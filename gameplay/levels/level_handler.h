@@ -36,9 +36,16 @@ class LevelHandler : public engine::Component {
 
   // The pack template names instantiated so far, in order (for reports and tests).
   const std::vector<std::string>& PacksLoaded() const { return mPacksLoaded; }
+  // The level in force: its pack's kind ("first", "easy", "medium", "hard") and the index it
+  // was drawn at; "" and -1 before any.
+  void NoteLevelApplied(const std::string& kind, int index);
+  const std::string& PackInPlay() const { return mPackInPlay; }
+  int LevelInPlay() const { return miLevelInPlay; }
 
  private:
   void DestroyLoaded();
-  void Instantiate(const std::string& prefab);
+  void Instantiate(const std::string& prefab, const char* kind);
   std::vector<std::string> mPacksLoaded;
+  std::string mPackInPlay;
+  int miLevelInPlay = -1;
 };

@@ -34,6 +34,10 @@ void PlayerWalking::start() {
 }
 
 void PlayerWalking::update() {
+  if (!mbPlayStarted && GameCalls::PlayStartedByTap()) {
+    PlayStartedByTap();
+    return;
+  }
   const float dt = world().time().deltaTime();
   if (_bIsMoving && !_bReachposition) {
     engine::Transform& t = transform();

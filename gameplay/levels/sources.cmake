@@ -8,6 +8,7 @@ list(APPEND HV_GAMEPLAY_AREA_SOURCES
   levels/level_editor_swapper.cpp
   levels/level_handler.cpp
   levels/level_pack_loader.cpp
+  levels/level_play_links.cpp
   levels/level_prefabs.cpp
   levels/level_records.cpp
   levels/obstacle_handler.cpp

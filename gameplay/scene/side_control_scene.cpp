@@ -4,6 +4,7 @@
 #include "gameplay/levels/basket_handler.h"
 #include "gameplay/levels/camera_movement.h"
 #include "gameplay/levels/level_handler.h"
+#include "gameplay/levels/level_play_links.h"
 #include "gameplay/levels/level_prefabs.h"
 #include "gameplay/levels/player_handler.h"
 #include "gameplay/levels/player_walking.h"
@@ -97,6 +98,7 @@ void AttachPlaySystems(engine::World& w, const SideControlConfig& cfg, const Lev
   for (const auto& pack : packs.medium) levels->_GoMediumLevels.push_back(pack.name);
   for (const auto& pack : packs.hard) levels->_GoHardLevels.push_back(pack.name);
   parts.levelEditorObject->addComponent<BBLevelManager>();
+  parts.levelEditorObject->addComponent<LevelPlayLinks>();
 
   ObstacleLook look{p.obstacleSkin, p.obstacleSleeve, p.obstacleFirstShotDelay, p.firedBallLifetime};
   registerObstaclePrefab(w, look);
@@ -136,6 +138,8 @@ bool BuildSideControl(engine::World& w) {
 
   LastParts() = parts;
   for (const Contributor& c : Contributors()) c.fn(w, parts);
+  // The play classes the other areas added reach the levels through these.
+  if (auto* links = parts.levelEditorObject->getComponent<LevelPlayLinks>()) links->Connect();
   LastParts() = parts;
   return true;
 }
