@@ -11,12 +11,20 @@
 #include "gui/screen_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
+#include <initializer_list>
 #include <string>
 
 engine::Ref<GamePlayScript> GamePlayScript::_sInstance;
 
 GamePlayScript::GamePlayScript() { _sInstance = this; }
+
+void GamePlayScript::awake() {
+  _sInstance = this;
+  GameplayScreenHook::sCurrent.Connect(this, this);
+}
 
 void GamePlayScript::start() {
   BeginEntry(nullptr);
@@ -93,4 +101,60 @@ void GamePlayScript::PauseButtonClicked() {
 void GamePlayScript::SetQuickBar(bool pShow) {
   if (engine::Image* bar = _ImgFillBarImage.get()) bar->gameObject().setActive(pShow);
   if (engine::Image* bg = _ImgFillBarBG.get()) bg->gameObject().setActive(pShow);
+}
+
+void GamePlayScript::SetScoreOnCombos(const std::string& pText) {
+  if (engine::Text* t = _TeScoreOncombos.get()) t->setText(pText);
+}
+
+void GamePlayScript::SetGoalParticleText(const std::string& pText) {
+  if (engine::Text* t = _TeGoalParticleText.get()) t->setText(pText);
+}
+
+void GamePlayScript::SetCoinsText(const std::string& pText) {
+  if (engine::Text* t = _TeCoins.get()) t->setText(pText);
+}
+
+void GamePlayScript::Pulse(eCounterPulse pWhich) {
+  AnimationWithCurves_UI* pulse = nullptr;
+  switch (pWhich) {
+    case eCounterPulse::Score: pulse = _AWCScore.get(); break;
+    case eCounterPulse::Balls: pulse = _AWCBalls.get(); break;
+    case eCounterPulse::Combos: pulse = _AWCCombos.get(); break;
+    case eCounterPulse::Coins: pulse = _AWCCoins.get(); break;
+  }
+  if (pulse) pulse->Animate();
+}
+
+void GamePlayScript::ShowCancelMarker(const engine::Vec3& pWorldPosition) {
+  engine::GameObject* marker = _GoCancelIMG.get();
+  if (!marker) return;
+  marker->setActive(true);
+  if (auto* rt = marker->getComponent<engine::RectTransform>()) {
+    engine::Vec3 screen = pWorldPosition;
+    if (auto* canvas = gameObject().getComponent<engine::Canvas>())
+      if (engine::Camera* cam = canvas->camera.get()) screen = cam->worldToScreenPoint(pWorldPosition);
+    rt->setPosition({screen.x, screen.y, 0});
+  }
+  if (auto* pulse = marker->getComponent<AnimationWithCurves_UI>()) pulse->Animate();
+}
+
+void GamePlayScript::HideCancelMarker() {
+  engine::GameObject* marker = _GoCancelIMG.get();
+  if (marker)
+    if (auto* pulse = marker->getComponent<AnimationWithCurves_UI>()) pulse->StopAnimating();
+  if (marker) marker->setActive(false);
+  for (engine::Image* arrow : {_ImgCancelLeft.get(), _ImgCancelTop.get(), _ImgCancelRight.get(), _ImgCancelDown.get()})
+    if (arrow && arrow->gameObject().activeSelf()) arrow->gameObject().setActive(false);
+}
+
+void GamePlayScript::LightCancelEdge(eCancelEdge pEdge) {
+  engine::Image* arrow = nullptr;
+  switch (pEdge) {
+    case eCancelEdge::Left: arrow = _ImgCancelLeft.get(); break;
+    case eCancelEdge::Top: arrow = _ImgCancelTop.get(); break;
+    case eCancelEdge::Right: arrow = _ImgCancelRight.get(); break;
+    case eCancelEdge::Down: arrow = _ImgCancelDown.get(); break;
+  }
+  if (arrow) arrow->gameObject().setActive(true);
 }

@@ -3,6 +3,8 @@
 // edge-cancel marker. It sets the game state to GamePlay when it opens and leads to "Pause".
 #pragma once
 
+#include "gameplay/shot/hooks/gameplay_screen_hook.h"
+
 #include "gui/curve_animations.h"
 #include "gui/gui_items_manager_extended.h"
 
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class GamePlayScript : public GuiItemsManagerExtended {
+class GamePlayScript : public GuiItemsManagerExtended, public GameplayScreenHook {
  public:
   static engine::Ref<GamePlayScript> _sInstance;
 
@@ -43,12 +45,27 @@ class GamePlayScript : public GuiItemsManagerExtended {
   // The pause button was touched: that touch must not start a flick.
   void OnPauseClicked();
   // Opens "Pause" on the sub manager and freezes play.
-  void PauseButtonClicked();
+  void PauseButtonClicked() override;
   void OnEnableUIInteractions() { SetEnable(true); }
   void OnDisableUIInteractions() { SetEnable(false); }
   // Shows or hides the quick-shot bar and its background (each only if present).
-  void SetQuickBar(bool pShow);
+  void SetQuickBar(bool pShow) override;
 
+  // What play asks of the screen while it exists (GameplayScreenHook).
+  engine::Image* FillBarImage() override { return _ImgFillBarImage.get(); }
+  void SetScoreOnCombos(const std::string& pText) override;
+  void SetGoalParticleText(const std::string& pText) override;
+  const std::vector<std::string>& PerfectTexts() override { return _PerfectText; }
+  const std::vector<std::string>& NormalTexts() override { return _NormalText; }
+  void Pulse(eCounterPulse pWhich) override;
+  void SetCoinsText(const std::string& pText) override;
+  // The marker goes to the screen point under that world point of the canvas camera.
+  void ShowCancelMarker(const engine::Vec3& pWorldPosition) override;
+  void HideCancelMarker() override;
+  void LightCancelEdge(eCancelEdge pEdge) override;
+  void SetUIInteractions(bool pOn) override { SetEnable(pOn); }
+
+  void awake() override;
   void start() override;
   void onEnable() override;
   void onDestroy() override;

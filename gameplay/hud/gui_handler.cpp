@@ -6,6 +6,7 @@
 #include "gameplay/sound/sound_handler.h"
 
 #include "gui/curve_animations.h"
+#include "gui/gui_animator.h"
 #include "gui/gui_items_manager_extended.h"
 #include "gui/screen_manager.h"
 
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <initializer_list>
 
 engine::Ref<GUIHandler> GUIHandler::_sinstance;
 
@@ -23,8 +25,10 @@ namespace {
 
 // A flight is over when the flying text is this close (squared UI world units).
 constexpr float kArrivedSquared = 0.001f;
-// A screen without a UI camera counts as ten UI world units high.
-constexpr float kWorldUnitsPerScreenWithoutCamera = 10.0f;
+// The coin flight's speeds are in UI world units: the screen is ten of them high, as under an
+// orthographic UI camera of size 5, so a speed of 12 crosses it in under a second whatever the
+// resolution or the UI camera's own scale.
+constexpr float kWorldUnitsPerScreen = 10.0f;
 
 void PlayClip(ePlayClip pClip) {
   if (SoundHandler* s = SoundHandler::instance.get()) s->PlayOneShotClip(pClip);
@@ -34,13 +38,66 @@ void PlayClip(ePlayClip pClip) {
 
 GUIHandler::GUIHandler() {
   _sinstance = this;
-  sCurrent = this;
+  CounterTextRefresh::sCurrent = this;
 }
 
 void GUIHandler::awake() {
   _sinstance = this;
-  sCurrent = this;
+  CounterTextRefresh::sCurrent = this;
+  GuiHubHook::sCurrent.Connect(this, this);
   InstallHudGuiHooks();
+}
+
+// ---- what play asks of the hub ---------------------------------------------------------------
+
+ScreenManager* GUIHandler::Manager(eScreenManager pWhich) const {
+  switch (pWhich) {
+    case eScreenManager::Main: return _MainScreenManager.get();
+    case eScreenManager::Sub: return _SubScreenManager.get();
+    case eScreenManager::Popup: return _PopupScreenManager.get();
+  }
+  return nullptr;
+}
+
+void GUIHandler::LoadScreen(eScreenManager pManager, const std::string& pName) {
+  if (ScreenManager* m = Manager(pManager)) m->LoadGUIItemManager(pName);
+}
+
+void GUIHandler::RemoveScreen(eScreenManager pManager, const std::string& pName, bool pAnimated) {
+  ScreenManager* m = Manager(pManager);
+  if (!m) return;
+  if (pAnimated) m->RemoveGUIItemManager(pName, "", m);
+  else m->RemoveGUIItemManager(pName);
+}
+
+engine::Text* GUIHandler::HubText(eHubText pWhich) {
+  switch (pWhich) {
+    case eHubText::_TeScore: return _TeScore.get();
+    case eHubText::_TeCombos: return _TeCombos.get();
+    case eHubText::_TeBallrTime: return _TeBallrTime.get();
+    case eHubText::_TeGoalTExt: return _TeGoalTExt.get();
+    case eHubText::_TeQuickText: return _TeQuickText.get();
+    case eHubText::_TeQuickValue: return _TeQuickValue.get();
+    case eHubText::_TeBallsText: return _TeBallsText.get();
+    case eHubText::_TeAnyText: return _TeAnyText.get();
+    case eHubText::_TeAnyValue: return _TeAnyValue.get();
+    case eHubText::_TeCoinsText: return _TeCoinsText.get();
+  }
+  return nullptr;
+}
+
+void GUIHandler::PlaceCoinsTextAt(eHubText pRow) {
+  engine::Text* coins = _TeCoinsText.get();
+  engine::Text* row = HubText(pRow);
+  if (!coins || !row) return;
+  auto* to = coins->gameObject().getComponent<GUIAnimator>();
+  auto* from = row->gameObject().getComponent<GUIAnimator>();
+  if (!to || !from) return;
+  for (eAnimatedStateType look : {eAnimatedStateType::PTPostEnter, eAnimatedStateType::LSPostEnter}) {
+    const GUIAnimationState* source = from->GetAnimationStateWithType(look);
+    GUIAnimationState* target = to->GetAnimationStateWithType(look);
+    if (source && target) target->_Position = source->_Position;
+  }
 }
 
 // ---- registered texts ------------------------------------------------------------------------
@@ -141,14 +198,7 @@ HV_COUNTER_REFRESH(UpdateCurrentCombosText, mCurrentCombos, _CurrentCombos)
 float GUIHandler::PixelsPerWorldUnit(const engine::RectTransform& pElement) {
   engine::Canvas* canvas = pElement.rootCanvas();
   float screenHeight = canvas ? canvas->screenSize().y : static_cast<float>(engine::world().input().screenHeight());
-  if (canvas && canvas->renderMode == engine::RenderMode::ScreenSpaceCamera)
-    if (engine::Camera* cam = canvas->camera.get()) {
-      float half = cam->orthographic()
-                       ? cam->orthographicSize
-                       : canvas->planeDistance * std::tan(cam->fieldOfView * engine::kDeg2Rad * 0.5f);
-      if (half > 0) return screenHeight * cam->viewport.height / (2 * half);
-    }
-  return screenHeight / kWorldUnitsPerScreenWithoutCamera;
+  return screenHeight / kWorldUnitsPerScreen;
 }
 
 void GUIHandler::BeginCountUp(int pTotal, int pCurrent, int pSteps) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameplay/counter_text_refresh.h"
+#include "gameplay/shot/hooks/gui_hub_hook.h"
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -21,7 +22,7 @@ class AnimationWithCurves_UI;
 class GuiItemsManagerExtended;
 class ScreenManager;
 
-class GUIHandler : public CounterTextRefresh {
+class GUIHandler : public CounterTextRefresh, public GuiHubHook {
  public:
   static engine::Ref<GUIHandler> _sinstance;
   // The scene the loading screen reloads.
@@ -86,16 +87,26 @@ class GUIHandler : public CounterTextRefresh {
   void AssignTimeAttackModeUI(engine::Text* pchangeText, engine::Text* pShowtext);
 
   // Balls or time ran out: time-out pop-up (Time Attack), then the revive offer.
-  void ReviveCondition();
+  void ReviveCondition() override;
   // The revive offer was declined: game over.
   void OnGameOver(GuiItemsManagerExtended* mGuiItemsManagerExtended);
   // Reloads the game scene when a restart or go-to-menu event has been raised.
   void DisplayLoadingScreen();
 
+  // What play asks of the hub (GuiHubHook).
+  ScreenManager* Manager(eScreenManager pWhich) const;
+  void LoadScreen(eScreenManager pManager, const std::string& pName) override;
+  void RemoveScreen(eScreenManager pManager, const std::string& pName, bool pAnimated) override;
+  void SetApplicationLoaded(bool pLoaded) override { _bApplicationLoaded = pLoaded; }
+  engine::Text* HubText(eHubText pWhich) override;
+  // Puts the pop-up's coins line where `pRow`'s text rests after the entry: the position of each
+  // post-entry look (portrait, and landscape too) is taken from the row's look of that name.
+  void PlaceCoinsTextAt(eHubText pRow) override;
+
   // The flying text's speed; 0 once a flight has ended.
   float FlightSpeed() const { return mSpeed; }
   bool IsBusy() const { return mIsOneStateExecuting; }
-  // Screen pixels per UI world unit for an element (through its canvas's camera).
+  // Screen pixels per UI world unit at an element: a tenth of the screen's height.
   static float PixelsPerWorldUnit(const engine::RectTransform& pElement);
 
   void awake() override;

@@ -41,6 +41,9 @@ void ScoreParticleManager::start() {
   if (name == "ScoreParticle") HudCalls::ScoreUpdate(_TeMiddleBallValue.get());
   else if (name == "Bonus_Popup")
     if (SoundHandler* s = SoundHandler::instance.get()) s->PlayOneShotClip(ePlayClip::BonusPopup);
+  // The entry starts once the scoring has filled the texts and placed the coins line, so that
+  // line animates into the row left free for it.
+  BeginEntry(nullptr);
   invoke(kShowSeconds, [this] { Exit(); });
 }
 

@@ -1,7 +1,7 @@
 // ScoreParticleManager: the class of the short pop-ups on the popup manager ("ScoreParticle" a
 // goal, "GoalMiss" a miss, "Bonus_Popup" a bonus shot, "TimeOut" the clock ran out). Each hands
-// its texts to the HUD hub for the scoring to fill, leaves after 1 s, and applies the goal to the
-// score when it closes.
+// its texts to the HUD hub for the scoring to fill, plays its entry, leaves after 1 s, and applies
+// the goal to the score when it closes.
 #pragma once
 
 #include "gui/gui_items_manager_extended.h"

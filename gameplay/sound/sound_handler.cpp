@@ -11,6 +11,29 @@ engine::Ref<SoundHandler> SoundHandler::instance;
 
 SoundHandler::SoundHandler() { instance = this; }
 
+void SoundHandler::awake() {
+  instance = this;
+  ShotSoundHook::sCurrent.Connect(this, this);
+}
+
+void SoundHandler::PlayOneShotClip(const char* pClip) {
+  ePlayClip id;
+  if (!pClip || !ParsePlayClip(pClip, id)) {
+    engine::log::warningf("SoundHandler: no sound named {}", pClip ? pClip : "(none)");
+    return;
+  }
+  PlayOneShotClip(id);
+}
+
+void SoundHandler::PlayBackGroundMusic(const char* pTrack) {
+  ePlayBackground id;
+  if (!pTrack || !ParsePlayBackground(pTrack, id)) {
+    engine::log::warningf("SoundHandler: no track named {}", pTrack ? pTrack : "(none)");
+    return;
+  }
+  PlayBackGroundMusic(id);
+}
+
 float SoundHandler::_SoundVolume() const { return world().prefs().getFloat(PrefKeys::SoundsVolume); }
 
 void SoundHandler::_SoundVolume(float value) {

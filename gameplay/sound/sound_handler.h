@@ -3,6 +3,7 @@
 // background tracks (CSoundFading). Every other part of the game asks it for sounds by id.
 #pragma once
 
+#include "gameplay/shot/hooks/shot_sound_hook.h"
 #include "gameplay/sound/sound_ids.h"
 
 #include "engine/audio/audio_clip.h"
@@ -13,7 +14,7 @@
 
 class CSoundFading;
 
-class SoundHandler : public engine::Component {
+class SoundHandler : public engine::Component, public ShotSoundHook {
  public:
   static engine::Ref<SoundHandler> instance;
 
@@ -62,8 +63,12 @@ class SoundHandler : public engine::Component {
   // sounds are off.
   void FireParticleSoundLoop();
   // The effect (music) source is enabled only when its volume is not 0 and plays at that volume.
-  void CheckSoundState();
-  void CheckMusicState();
+  void CheckSoundState() override;
+  void CheckMusicState() override;
+
+  // The same by member name, as play asks (an unknown name is logged and plays nothing).
+  void PlayOneShotClip(const char* pClip) override;
+  void PlayBackGroundMusic(const char* pTrack) override;
 
   // The clip an identifier plays (null for those without one).
   engine::audio::ClipPtr ClipFor(ePlayClip pClip) const;
@@ -72,7 +77,7 @@ class SoundHandler : public engine::Component {
   CSoundFading* CurrentFader() const { return mCurrentFader.get(); }
   engine::audio::AudioSource* FireLoopSource() const { return mFireLoopSource.get(); }
 
-  void awake() override { instance = this; }
+  void awake() override;
   // First start: both volumes 1.0 when "InitialVolume" is still 0; clears
   // BBGameManager._IsPauseButtonsClicked.
   void start() override;

@@ -37,3 +37,6 @@ enum class ePlayBackground : int {
 // "BasketPerfect", "MainMenu" ...; "Unknown" outside the ranges.
 std::string_view EnumName(ePlayClip pClip);
 std::string_view EnumName(ePlayBackground pTrack);
+// The identifier of that member name; false when there is none.
+bool ParsePlayClip(std::string_view pName, ePlayClip& pOut);
+bool ParsePlayBackground(std::string_view pName, ePlayBackground& pOut);

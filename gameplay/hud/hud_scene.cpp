@@ -1,0 +1,110 @@
+#include "gameplay/hud/hud_scene.h"
+
+#include "gameplay/hud/gui_handler.h"
+#include "gameplay/hud/hud_calls.h"
+#include "gameplay/hud/hud_links.h"
+#include "gameplay/hud/hud_screens.h"
+#include "gameplay/scene/side_control_scene.h"
+#include "gameplay/sound/sound_scene.h"
+
+#include "gui/screen_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/scene3d/animation.h"
+#include "engine/scene3d/camera.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_template.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::vector<HudScreenTemplate>& ExtraTemplates() {
+  static std::vector<HudScreenTemplate> list;
+  return list;
+}
+
+// Templates are read once per run; every scene load instantiates from the same parse.
+struct CachedTemplate {
+  std::shared_ptr<const engine::UiTemplate> tmpl;
+  std::string error;
+};
+
+const CachedTemplate& Load(const std::string& file) {
+  static std::map<std::string, CachedTemplate> cache;
+  auto it = cache.find(file);
+  if (it != cache.end()) return it->second;
+  CachedTemplate entry;
+  entry.tmpl = engine::UiTemplate::loadFile(file, entry.error);
+  if (!entry.tmpl) engine::log::errorf("HUD: screen template left out: {}", entry.error);
+  return cache.emplace(file, std::move(entry)).first->second;
+}
+
+ScreenManager* AddManager(engine::World& w, const char* name, engine::GameObject* parent, engine::EventSystem* events,
+                          engine::Camera* camera) {
+  auto* m = w.createObject(name, parent)->addComponent<ScreenManager>();
+  m->_EventSystem = events;
+  m->_Camera = camera;
+  return m;
+}
+
+void AddTemplates(GUIHandler& hub, const std::vector<HudScreenTemplate>& list) {
+  for (const HudScreenTemplate& t : list) {
+    ScreenManager* m = hub.Manager(t.manager);
+    const CachedTemplate& loaded = Load(t.file);
+    if (!m || !loaded.tmpl) continue;
+    if (loaded.tmpl->name() != t.screen)
+      engine::log::warningf("HUD: {} holds the screen \"{}\", listed as \"{}\"", t.file, loaded.tmpl->name(), t.screen);
+    m->AddTemplate(loaded.tmpl);
+  }
+}
+
+}  // namespace
+
+const std::vector<HudScreenTemplate>& HudPlayScreenTemplates() {
+  static const std::vector<HudScreenTemplate> list{
+      {"TapToPlay", "ui/screens/TapToPlay.json", eScreenManager::Main},
+      {"Gameplay", "ui/screens/Gameplay.json", eScreenManager::Main},
+      {"ScoreParticle", "ui/screens/ScoreParticle.json", eScreenManager::Popup},
+      {"GoalMiss", "ui/screens/GoalMiss.json", eScreenManager::Popup},
+      {"Bonus_Popup", "ui/screens/Bonus_Popup.json", eScreenManager::Popup},
+      {"TimeOut", "ui/screens/TimeOut.json", eScreenManager::Popup},
+  };
+  return list;
+}
+
+void AddHudScreenTemplates(const std::vector<HudScreenTemplate>& pTemplates) {
+  auto& extra = ExtraTemplates();
+  extra.insert(extra.end(), pTemplates.begin(), pTemplates.end());
+}
+
+GUIHandler* BuildHud(engine::World& w, SideControlParts& parts) {
+  RegisterHudScreens();
+  BuildSoundHandler(w);
+  AttachSoundTriggers(parts.ringFlame, parts.playerAnimation ? &parts.playerAnimation->gameObject() : nullptr);
+
+  engine::EventSystem* events = w.findObjectOfType<engine::EventSystem>(true);
+  if (!events) events = w.createObject("EventSystem")->addComponent<engine::EventSystem>();
+  engine::Camera* uiCamera = parts.uiCamera ? parts.uiCamera->getComponent<engine::Camera>() : nullptr;
+
+  engine::GameObject* root = w.createObject("GUIHandler");
+  auto* hub = root->addComponent<GUIHandler>();
+  hub->_MainScreenManager = AddManager(w, "MainScreenManager", root, events, uiCamera);
+  hub->_SubScreenManager = AddManager(w, "SubScreenManager", root, events, uiCamera);
+  hub->_PopupScreenManager = AddManager(w, "PopupScreenManager", root, events, uiCamera);
+  AddTemplates(*hub, HudPlayScreenTemplates());
+  AddTemplates(*hub, ExtraTemplates());
+
+  LinkHudCallsToGame();
+  engine::ObjectRef flame(parts.ringFlame);
+  HudCalls::hooks().ringFlame = [flame] { return flame.get(); };
+  return hub;
+}
+
+void registerHudArea() {
+  RegisterHudScreens();
+  addSideControlContributor(kHudContributorOrder, [](engine::World& w, SideControlParts& parts) { BuildHud(w, parts); });
+}
