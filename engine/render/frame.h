@@ -67,8 +67,8 @@ struct Light {
 
 struct Environment {
   // A soft hemisphere ambient: light from the sky above, bounce from the ground below.
-  Vec3 ambientSky{0.42f, 0.45f, 0.52f};
-  Vec3 ambientGround{0.22f, 0.19f, 0.16f};
+  Vec3 ambientSky{0.34f, 0.36f, 0.42f};
+  Vec3 ambientGround{0.2f, 0.17f, 0.14f};
   bool fog = false;
   Vec3 fogColor{0.55f, 0.6f, 0.7f};
   float fogStart = 20, fogEnd = 80;

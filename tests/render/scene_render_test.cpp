@@ -12,6 +12,9 @@
 #include "engine/scene3d/particle_system.h"
 #include "engine/scene3d/trail_renderer.h"
 #include "engine/scene3d/screen.h"
+#include "engine/render/clip_space.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace hvtest {
 namespace {
@@ -271,6 +274,91 @@ TEST_F(SceneRenderTest, BackdropFillsTheSkyAndFogTakesTheDistance) {
   float farLum = meanLuminance(img, around(screenOf(cam, {12, 1, 57}), 2));
   EXPECT_LT(nearLum, 5) << "no fog up close";
   EXPECT_GT(farLum, 240) << "the far box is lost in the fog";
+}
+
+// One frame with everything in it: a lit mesh with a shadow, a transparent one, particles,
+// a rounded panel and text.
+RenderFrame everythingFrame() {
+  RenderFrame f;
+  f.width = f.height = 200;
+  View v;
+  v.cameraToWorld = glm::inverse(glm::lookAtLH(Vec3(0, 3, -4), Vec3(0, 0, 0), Vec3(0, 1, 0)));
+  v.clear = ClearMode::Backdrop;
+  f.views.push_back(v);
+  f.light.present = true;
+  f.light.direction = glm::normalize(Vec3(0.4f, -1, 0.3f));
+  MeshDraw floor;
+  floor.mesh = meshes::plane(6, 6);
+  floor.surface.color = {0.7f, 0.7f, 0.7f, 1};
+  f.meshes.push_back(floor);
+  MeshDraw ball;
+  ball.mesh = meshes::sphere(0.5f);
+  ball.model = glm::translate(Mat4(1), Vec3(0, 1, 0));
+  f.meshes.push_back(ball);
+  MeshDraw glass = ball;
+  glass.surface.blend = Blend::Alpha;
+  glass.surface.color = {0.2f, 0.4f, 1, 0.5f};
+  glass.model = glm::translate(Mat4(1), Vec3(1.2f, 0.5f, 0));
+  f.meshes.push_back(glass);
+  f.billboards.push_back({{-1, 1, 0}, {0.5f, 0.5f}, 0, {1, 0.6f, 0.2f, 1}});
+  f.particles.push_back({Blend::Additive, nullptr, 0, 1, 1});
+  f.addCanvas(glScreenPixels(200, 200));
+  UiQuad& q = f.addQuad(0.9f);
+  q.origin = {10, 150};
+  q.axisX = {180, 0};
+  q.axisY = {0, 40};
+  q.cornerRadius = 12;
+  q.borderWidth = 2;
+  UiText& t = f.addText();
+  t.text = "Both <b>APIs</b>";
+  t.origin = {10, 150};
+  t.axisX = {180, 0};
+  t.axisY = {0, 40};
+  t.settings.color = {0, 0, 0, 1};
+  t.settings.fontSize = 22;
+  t.settings.alignH = TextAlignH::Center;
+  t.settings.alignV = TextAlignV::Middle;
+  return f;
+}
+
+TEST(GlApiTest, DesktopCoreAndEsDrawTheSameFrame) {
+  Picture pictures[2];
+  const OffscreenContext::Api apis[2] = {OffscreenContext::Api::Es3, OffscreenContext::Api::DesktopCore};
+  RenderFrame frame = everythingFrame();
+  for (int i = 0; i < 2; ++i) {
+    std::string error;
+    auto ctx = OffscreenContext::create(error, apis[i]);
+    ASSERT_NE(ctx, nullptr) << error;
+    EXPECT_EQ(ctx->isEs(), i == 0);
+    auto r = GlRenderer::create(error);
+    ASSERT_NE(r, nullptr) << error;
+    EXPECT_EQ(r->isEs(), i == 0) << r->versionString();
+    {
+      Framebuffer fb;
+      ASSERT_TRUE(fb.resize(frame.width, frame.height));
+      r->render(frame, fb.target());
+      ASSERT_TRUE(r->capture(pictures[i], &error)) << error;
+    }
+    r.reset();
+  }
+  double diff = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      Rgba8 a = pictures[0].at(x, y), b = pictures[1].at(x, y);
+      diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  EXPECT_LT(diff / (200.0 * 200 * 3), 1.0) << "mean channel difference between GLSL ES 3.00 and GLSL 3.30";
+  // Not two equal blanks: the panel is there, and the text on it.
+  EXPECT_GT(countPixels(pictures[1], {10, 150, 180, 40}, [](Rgba8 c) { return luminance(c) > 200; }), 3000);
+  EXPECT_GT(countPixels(pictures[1], {10, 150, 180, 40}, [](Rgba8 c) { return luminance(c) < 60; }), 100);
+  std::string error;
+  pictures[1].writePng(std::string(HV_TEST_OUTPUT_DIR) + "/both_apis.png", &error);
+}
+
+TEST(GlRendererTest, RefusesToStartWithoutAContext) {
+  std::string error;
+  EXPECT_EQ(GlRenderer::create(error), nullptr);
+  EXPECT_NE(error.find("no current GL context"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include "engine/render/gl/mesh_pass.h"
 #include "engine/render/gl/ui_pass.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#if __has_include(<epoxy/glx.h>)
+#include <epoxy/glx.h>
+#define HV_HAVE_GLX 1
+#endif
 
 #include <chrono>
 
@@ -106,10 +111,19 @@ GlRenderer::~GlRenderer() {
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) { return create(error, Options{}); }
 
+namespace {
+// epoxy aborts the process on a GL call without a current context, so ask EGL and GLX first.
+bool hasCurrentContext() {
+  if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) return true;
+#ifdef HV_HAVE_GLX
+  if (glXGetCurrentContext() != nullptr) return true;
+#endif
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, const Options& options) {
-  const char* version = nullptr;
-  // Without a current context epoxy cannot even ask; glGetString then returns null.
-  version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* version = hasCurrentContext() ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
   if (!version) {
     error = "no current GL context";
     return nullptr;
