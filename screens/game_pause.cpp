@@ -23,11 +23,11 @@ void GamePause::start() {
   BeginEntry(nullptr);
   hooks.SetModesInPause(true);
   AnalyticsScreen("PauseScreen");
-  RegisterHubText(eHubText::Fired, _TeTotalBalls.get());
-  RegisterHubText(eHubText::Wastage, _TeWastedBalls.get());
-  RegisterHubText(eHubText::Goals, _TeBasket.get());
-  RegisterHubText(eHubText::Combos, _TeCombos.get());
-  RegisterHubText(eHubText::Bonus, _Tebonus.get());
+  RegisterHubText(eHubTextList::Fired, _TeTotalBalls.get());
+  RegisterHubText(eHubTextList::Wastage, _TeWastedBalls.get());
+  RegisterHubText(eHubTextList::Goals, _TeBasket.get());
+  RegisterHubText(eHubTextList::Combos, _TeCombos.get());
+  RegisterHubText(eHubTextList::Bonus, _Tebonus.get());
   if (ScreenManager* main = hooks.MainScreenManager())
     if (GUIItemsManager* gameplay = main->GetGUIItemManagerWithName("Gameplay")) gameplay->SetEnable(false);
   SetBackGroundAds(eEXTERNAL_BackGround_FullAds::Activate);

@@ -122,11 +122,11 @@ void GameoverScript::start() {
   hooks.SetGameState(ScreenHooks::kGameOver);
   if (engine::Text* title = _TeGamoOverTitle.get()) title->setText(hooks.IsTimeAttack() ? " Time Up " : " Out Of Balls ! ");
 
-  RegisterHubText(eHubText::Fired, _TeTotalBalls.get());
-  RegisterHubText(eHubText::Wastage, _TeWastedBalls.get());
-  RegisterHubText(eHubText::Goals, _TeBasket.get());
-  RegisterHubText(eHubText::Combos, _TeCombos.get());
-  RegisterHubText(eHubText::CurrentScore, _TeScore.get());
+  RegisterHubText(eHubTextList::Fired, _TeTotalBalls.get());
+  RegisterHubText(eHubTextList::Wastage, _TeWastedBalls.get());
+  RegisterHubText(eHubTextList::Goals, _TeBasket.get());
+  RegisterHubText(eHubTextList::Combos, _TeCombos.get());
+  RegisterHubText(eHubTextList::CurrentScore, _TeScore.get());
 
   DataHandler* data = DataHandler::_instance.get();
   if (!data) {
@@ -136,7 +136,7 @@ void GameoverScript::start() {
   mfCoinsCollected = static_cast<float>(data->_iAwardedCoins);
   data->_TotalCoins(data->_TotalCoins() + static_cast<int>(mfCoinsCollected));
   if (engine::Text* gained = _TeCoinsGained.get()) gained->setText(SpacedNumber(mfCoinsCollected));
-  RegisterHubText(eHubText::Coins, _TeCoins.get());
+  RegisterHubText(eHubTextList::Coins, _TeCoins.get());
 
   const float score = Score();
   AcheivementsManager* achievements = AcheivementsManager::instance.get();

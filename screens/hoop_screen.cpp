@@ -75,7 +75,7 @@ eEXTERNAL_Build_Type HoopScreen::BuildType() {
   return bridge ? bridge->BuildType() : eEXTERNAL_Build_Type::FreeWithAlphonso;
 }
 
-void HoopScreen::RegisterHubText(eHubText pList, engine::Text* pText) {
+void HoopScreen::RegisterHubText(eHubTextList pList, engine::Text* pText) {
   if (pText) Hooks().RegisterText(pList, pText);
 }
 

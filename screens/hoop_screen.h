@@ -50,7 +50,7 @@ class HoopScreen : public GuiItemsManagerExtended {
   static void ReactivateBackGroundAds();
   static eEXTERNAL_Build_Type BuildType();
   // Registers a text with one of the hub's lists; a missing text is skipped.
-  static void RegisterHubText(eHubText pList, engine::Text* pText);
+  static void RegisterHubText(eHubTextList pList, engine::Text* pText);
 
  protected:
   virtual void OnItem(const std::string& pName) = 0;

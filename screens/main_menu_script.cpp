@@ -55,7 +55,7 @@ void MainMenuScript::start() {
   AnalyticsScreen("HomeScreen");
 
   hooks.SetGameState(ScreenHooks::kNone);
-  RegisterHubText(eHubText::Coins, _TeCoins.get());
+  RegisterHubText(eHubTextList::Coins, _TeCoins.get());
   hooks.ResetLevels();
 
   hooks.PlayMenuMusicIfNotPlaying();
@@ -95,7 +95,11 @@ void MainMenuScript::ClaimButtonState(bool pReady) {
     if (!image->sprite.empty()) image->shape = engine::ImageShape::Sprite;
     image->color = pReady ? _ClaimGreenColor : _ClaimYellowColor;
   }
-  if (auto* pulse = button->gameObject().getComponent<AnimationWithCurves_UI>()) pulse->setEnabled(pReady);
+  if (auto* pulse = button->gameObject().getComponent<AnimationWithCurves_UI>()) {
+    pulse->setEnabled(pReady);
+    // Disabling stopped it; a claim that becomes ready while the menu is shown pulses again.
+    if (pReady && !pulse->IsAnimating() && pulse->started()) pulse->Animate();
+  }
   button->spriteState = _SpClaimState;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/screen_hooks.h"
 
+#include "screens/game_screen_hooks.h"
+
 #include "engine/core/log.h"
 
 #include <set>
@@ -7,11 +9,11 @@
 
 namespace {
 ScreenHooks* gInstalled = nullptr;
-ScreenHooks gUnconnected;
+GameScreenHooks gGame;
 }  // namespace
 
 void ScreenHooks::Install(ScreenHooks* pHooks) { gInstalled = pHooks; }
-ScreenHooks& ScreenHooks::Get() { return gInstalled ? *gInstalled : gUnconnected; }
+ScreenHooks& ScreenHooks::Get() { return gInstalled ? *gInstalled : gGame; }
 bool ScreenHooks::IsInstalled() { return gInstalled != nullptr; }
 
 void ScreenHooks::NotConnected(const char* pWhat) {
@@ -31,7 +33,7 @@ ScreenManager* ScreenHooks::PopupScreenManager() {
   NotConnected("GUIHandler._PopupScreenManager");
   return nullptr;
 }
-void ScreenHooks::RegisterText(eHubText, engine::Text*) { NotConnected("GUIHandler text lists"); }
+void ScreenHooks::RegisterText(eHubTextList, engine::Text*) { NotConnected("GUIHandler text lists"); }
 void ScreenHooks::TextMoveing(engine::RectTransform*, engine::RectTransform*, float, int, int,
                               AnimationWithCurves_UI*, int) {
   NotConnected("GUIHandler.TextMoveing");

@@ -2,8 +2,9 @@
 // connected when the game scene is set up: the HUD hub (its three screen managers, registered
 // texts, coin flight, end-of-play routing and the scene reload), the game manager, the game
 // modes, the flick control, the gameplay screen's pause button, the shooter and ball bookkeeping,
-// the level packs, the sound manager and opening a web page. The scene installs one
-// implementation; until it does, every call is a no-op that says once in the log what is missing.
+// the level packs, the sound manager and opening a web page. Unless other hooks are installed
+// (tests do), the game scene's managers answer (GameScreenHooks); the base class's calls are
+// no-ops that say once in the log what is missing.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ class Text;
 }  // namespace engine
 
 // The lists of canvas texts the hub keeps, one per displayed counter.
-enum class eHubText {
+enum class eHubTextList {
   Coins,         // AddTextToList: the stored coins
   Goals,         // AddGoalsText
   Wastage,       // AddWastageText
@@ -40,7 +41,7 @@ class ScreenHooks {
   virtual ScreenManager* SubScreenManager();
   virtual ScreenManager* PopupScreenManager();
   // Registers a text with the hub's list; the hub writes the counter's value into it at once.
-  virtual void RegisterText(eHubText pList, engine::Text* pText);
+  virtual void RegisterText(eHubTextList pList, engine::Text* pText);
   // The coin flight from one text to a coin counter, then the count-up to pTotalCoinsValue.
   virtual void TextMoveing(engine::RectTransform* mCurrentPosi, engine::RectTransform* mtargetposi, float pSpeed,
                            int pTotalCoinsValue, int pCurrentCoins, AnimationWithCurves_UI* pTextToAnimate,
@@ -102,7 +103,7 @@ class ScreenHooks {
 
   // The installed hooks (not owned); null uninstalls.
   static void Install(ScreenHooks* pHooks);
-  // The installed hooks, or the logging no-op set.
+  // The installed hooks, or the game scene's.
   static ScreenHooks& Get();
   static bool IsInstalled();
 
