@@ -58,8 +58,12 @@ void Revive::GreyOutVideoOffer() {
   }
   if (engine::Image* img = _WatchVideoImg.get()) img->color = mColor;
   if (engine::Text* t = _TeWatchVideo.get()) t->color = mColor;
-  if (engine::Text* t = _TeArcadeRightText.get()) SetAllStateColors(&t->gameObject(), mColor);
-  if (engine::Text* t = _TeTimeRightText.get()) SetAllStateColors(&t->gameObject(), mColor);
+  // The offer plays no entry, so the texts take the grey at once as well as in their states.
+  for (engine::Text* t : {_TeArcadeRightText.get(), _TeTimeRightText.get()})
+    if (t) {
+      SetAllStateColors(&t->gameObject(), mColor);
+      t->color = mColor;
+    }
 }
 
 void Revive::OnItem(const std::string& pName) {
