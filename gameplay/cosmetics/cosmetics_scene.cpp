@@ -21,9 +21,11 @@ namespace {
 void DressEffects(SideControlParts& parts) {
   using namespace ParticleLooks;
   const float rim = parts.ringInnerRadius;
-  // An effect object the stage already dressed keeps its own look.
+  // The flame play lights while the ball is on fire gets tongues of fire over whatever glow the
+  // stage gave it; every other effect object the stage already dressed keeps its own look.
+  if (parts.ringFlame && !parts.ringFlame->findChild("Flames"))
+    RingFire(AddEmitter(*parts.ringFlame, "Flames", 96, true), rim);
   auto bare = [](engine::GameObject* o) { return o && !HasParticles(*o); };
-  if (bare(parts.ringFlame)) RingFire(AddEmitter(*parts.ringFlame, "Flames", 96, true), rim);
   if (bare(parts.ringFire)) RingFire(AddEmitter(*parts.ringFire, "Flames", 96, true), rim);
   if (bare(parts.ringFlameParticle)) RingFlameFlare(AddEmitter(*parts.ringFlameParticle, "Flare", 48, true), rim);
   if (bare(parts.goalBlastOnCombo)) GoalBlast(AddEmitter(*parts.goalBlastOnCombo, "Sparks", 64, false));

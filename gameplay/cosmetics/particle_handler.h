@@ -8,13 +8,17 @@
 #include "engine/core/ref.h"
 #include "engine/scene3d/material.h"
 
+#include <memory>
 #include <vector>
+
+class ShotEffectsHook;
 
 class ParticleHandler : public engine::Component {
  public:
   static engine::Ref<ParticleHandler> _instance;
 
   ParticleHandler();
+  ~ParticleHandler() override;
 
   // Effect objects (scene settings), inactive until played.
   engine::ObjectRef _GoBonusParticle;
@@ -34,5 +38,9 @@ class ParticleHandler : public engine::Component {
   void EnablePlayerAnimBallParticle() {}
 
  protected:
-  void awake() override { _instance = this; }
+  // Registers itself and answers play's effect calls (ShotEffectsHook) while it lives.
+  void awake() override;
+
+ private:
+  std::unique_ptr<ShotEffectsHook> mShotEffects;
 };
