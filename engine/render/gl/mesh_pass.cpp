@@ -3,24 +3,32 @@
 #include "engine/render/gl/shaders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace engine::render {
 
-bool MeshPass::buildSurface(SurfaceProgram& sp, const char* defines, std::string& error) {
+int MeshPass::variantOf(const Surface& s, bool shadows, bool fog) {
+  bool unlit = s.lighting == Lighting::Unlit;
+  return (s.cutoff >= 0 ? 1 : 0) | (shadows && !unlit ? 2 : 0) | (fog ? 4 : 0) | (static_cast<int>(s.lighting) << 3);
+}
+
+bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error) {
+  char defines[160];
+  std::snprintf(defines, sizeof defines, "%s%s%s#define LIGHTING %d\n", (variant & 1) ? "#define CUTOUT 1\n" : "",
+                (variant & 2) ? "#define SHADOWS 1\n" : "", (variant & 4) ? "#define FOG 1\n" : "", variant >> 3);
   if (!sp.program.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, shared_->es, error, defines))
     return false;
   GLuint p = sp.program.id();
   sp.u = {glGetUniformLocation(p, "uViewProj"),       glGetUniformLocation(p, "uShadowMatrix"),
           glGetUniformLocation(p, "uUvTransform"),    glGetUniformLocation(p, "uTexture"),
-          glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uLighting"),
-          glGetUniformLocation(p, "uShadowStrength"), glGetUniformLocation(p, "uShadowTexel"),
-          glGetUniformLocation(p, "uToLight"),        glGetUniformLocation(p, "uLightColor"),
-          glGetUniformLocation(p, "uAmbientSky"),     glGetUniformLocation(p, "uAmbientGround"),
-          glGetUniformLocation(p, "uCameraPos"),      glGetUniformLocation(p, "uCutoff"),
-          glGetUniformLocation(p, "uGlossSpec"),      glGetUniformLocation(p, "uEmission"),
-          glGetUniformLocation(p, "uRim"),            glGetUniformLocation(p, "uFog"),
-          glGetUniformLocation(p, "uFogColor")};
+          glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowStrength"),
+          glGetUniformLocation(p, "uShadowTexel"),    glGetUniformLocation(p, "uToLight"),
+          glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbientSky"),
+          glGetUniformLocation(p, "uAmbientGround"),  glGetUniformLocation(p, "uCameraPos"),
+          glGetUniformLocation(p, "uCutoff"),         glGetUniformLocation(p, "uGlossSpec"),
+          glGetUniformLocation(p, "uEmission"),       glGetUniformLocation(p, "uRim"),
+          glGetUniformLocation(p, "uFog"),            glGetUniformLocation(p, "uFogColor")};
   sp.program.use();
   glUniform1i(sp.u.texture, 0);
   glUniform1i(sp.u.shadowMap, 1);
@@ -29,7 +37,9 @@ bool MeshPass::buildSurface(SurfaceProgram& sp, const char* defines, std::string
 
 bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
   shared_ = &shared;
-  if (!buildSurface(surface_, "", error) || !buildSurface(cutout_, "#define CUTOUT 1\n", error)) return false;
+  // Every variant is linked up front: a first use in the middle of play would stall a frame.
+  for (int v = 0; v < kVariants; ++v)
+    if (!buildSurface(variants_[v], v, error)) return false;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
   if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
   if (!shadow_.init(shadowMapSize)) {
@@ -162,7 +172,7 @@ void MeshPass::drawBackdrop(const Environment& env, const ViewContext& view) {
   shared_->countDraw(1);
 }
 
-void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool transparent) {
+void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool transparent, bool shadows) {
   items_.clear();
   FrameStats& st = *shared_->stats;
   for (uint32_t i = 0; i < frame.meshes.size(); ++i) {
@@ -176,7 +186,8 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       continue;
     }
     ++st.meshesDrawn;
-    items_.push_back({i, view.depthOf((p.boundsMin + p.boundsMax) * 0.5f)});
+    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
+    items_.push_back({i, view.depthOf((p.boundsMin + p.boundsMax) * 0.5f), variantOf(d.surface, receives, env_->fog)});
   }
   if (transparent) {
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
@@ -192,6 +203,7 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       const Prepared& pb = prepared_[b.draw];
       const Surface& sa = frame.meshes[a.draw].surface;
       const Surface& sb = frame.meshes[b.draw].surface;
+      if (a.variant != b.variant) return a.variant < b.variant;
       if (sa.doubleSided != sb.doubleSided) return sb.doubleSided;
       if (pa.texture != pb.texture) return pa.texture < pb.texture;
       if (pa.gpu != pb.gpu) return pa.gpu < pb.gpu;
@@ -206,7 +218,6 @@ void MeshPass::setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint te
   glBindTexture(GL_TEXTURE_2D, texture);
   Vec4 uv(s.uvScale, s.uvOffset);
   glUniform4fv(u.uvTransform, 1, &uv[0]);
-  glUniform1i(u.lighting, static_cast<int>(s.lighting));
   glUniform1f(u.cutoff, s.cutoff);
   glUniform2f(u.glossSpec, s.glossiness, s.specular);
   glUniform3fv(u.emission, 1, &s.emission[0]);
@@ -223,7 +234,7 @@ void MeshPass::setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint te
   }
 }
 
-void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool shadows) {
+void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view) {
   if (items_.empty()) return;
   instances_.resize(items_.size());
   for (size_t k = 0; k < items_.size(); ++k) {
@@ -233,27 +244,27 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool
   }
   shared_->uploadInstances(instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
 
-  setViewUniforms(cutout_, view);
-  setViewUniforms(surface_, view);
+  ++viewSerial_;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_.texture());
 
-  const SurfaceProgram* bound = &surface_;
+  const SurfaceProgram* bound = nullptr;
   for (size_t k = 0; k < items_.size();) {
     const MeshDraw& d = frame.meshes[items_[k].draw];
     const Prepared& p = prepared_[items_[k].draw];
     size_t end = k + 1;
-    while (end < items_.size() &&
+    while (end < items_.size() && items_[end].variant == items_[k].variant &&
            sameBatch(d, p, frame.meshes[items_[end].draw], prepared_[items_[end].draw]))
       ++end;
-    const SurfaceProgram* want = d.surface.cutoff >= 0 ? &cutout_ : &surface_;
-    if (want != bound) {
-      want->program.use();
-      bound = want;
+    bool receives = (items_[k].variant & 2) != 0;
+    SurfaceProgram& want = variants_[items_[k].variant];
+    if (&want != bound) {
+      want.program.use();
+      if (want.viewSerial != viewSerial_) setViewUniforms(want, view);
+      bound = &want;
     }
     setSurfaceUniforms(bound->u, d.surface, p.texture);
-    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
-    glUniform1f(bound->u.shadowStrength, receives ? light_->shadowStrength : 0.0f);
+    if (receives) glUniform1f(bound->u.shadowStrength, light_->shadowStrength);
     bindInstances(*p.gpu, k);
     auto count = static_cast<GLsizei>(end - k);
     glDrawElementsInstanced(GL_TRIANGLES, p.gpu->indexCount, p.gpu->indexType, nullptr, count);
@@ -265,7 +276,7 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view, bool
 
 void MeshPass::setViewUniforms(SurfaceProgram& sp, const ViewContext& view) {
   const Uniforms& u = sp.u;
-  sp.program.use();
+  sp.viewSerial = viewSerial_;
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
   glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.textureMatrix()[0][0]);
   glUniform3fv(u.cameraPos, 1, &view.position[0]);
@@ -275,7 +286,7 @@ void MeshPass::setViewUniforms(SurfaceProgram& sp, const ViewContext& view) {
   glUniform3fv(u.lightColor, 1, &lightColor[0]);
   glUniform3fv(u.ambientSky, 1, &env_->ambientSky[0]);
   glUniform3fv(u.ambientGround, 1, &env_->ambientGround[0]);
-  Vec4 fog(env_->fogStart, env_->fogEnd, env_->fog ? 1.0f : 0.0f, 0);
+  Vec4 fog(env_->fogStart, env_->fogEnd, 0, 0);
   glUniform4fv(u.fog, 1, &fog[0]);
   glUniform3fv(u.fogColor, 1, &env_->fogColor[0]);
   float texel = 1.0f / static_cast<float>(shadow_.size());
@@ -283,17 +294,17 @@ void MeshPass::setViewUniforms(SurfaceProgram& sp, const ViewContext& view) {
 }
 
 void MeshPass::drawOpaque(const RenderFrame& frame, const ViewContext& view, bool shadows) {
-  collect(frame, view, false);
+  collect(frame, view, false, shadows);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  drawItems(frame, view, shadows);
+  drawItems(frame, view);
 }
 
 void MeshPass::drawTransparent(const RenderFrame& frame, const ViewContext& view, bool shadows) {
-  collect(frame, view, true);
+  collect(frame, view, true, shadows);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  drawItems(frame, view, shadows);
+  drawItems(frame, view);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

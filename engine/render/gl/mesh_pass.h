@@ -31,30 +31,36 @@ class MeshPass {
   struct Item {
     uint32_t draw;
     float depth;
+    int variant = 0;
   };
   struct Instance {
     float model[16];
     float tint[4];
   };
-  void collect(const RenderFrame& frame, const ViewContext& view, bool transparent);
-  void drawItems(const RenderFrame& frame, const ViewContext& view, bool shadows);
+  void collect(const RenderFrame& frame, const ViewContext& view, bool transparent, bool shadows);
+  void drawItems(const RenderFrame& frame, const ViewContext& view);
   struct Uniforms {
-    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, lighting, shadowStrength, shadowTexel, toLight,
-        lightColor, ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
+    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, shadowStrength, shadowTexel, toLight, lightColor,
+        ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
   };
-  // Two builds of the surface program: without discard (early depth test) and for cut-outs.
+  // The surface program in its variants: cut-out or not, shadowed or not, fogged or not, and
+  // lit, unlit or rim lit (index: cutout | shadows << 1 | fog << 2 | lighting << 3).
+  static constexpr int kVariants = 24;
   struct SurfaceProgram {
     GlProgram program;
     Uniforms u{};
+    uint64_t viewSerial = 0;  // the view whose uniforms it holds
   };
-  bool buildSurface(SurfaceProgram& sp, const char* defines, std::string& error);
+  static int variantOf(const Surface& s, bool shadows, bool fog);
+  bool buildSurface(SurfaceProgram& sp, int variant, std::string& error);
   void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
   void setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint texture);
   bool sameBatch(const MeshDraw& a, const Prepared& pa, const MeshDraw& b, const Prepared& pb) const;
   void bindInstances(const GpuMesh& gpu, size_t firstInstance);
 
   GlShared* shared_ = nullptr;
-  SurfaceProgram surface_, cutout_;
+  SurfaceProgram variants_[kVariants];
+  uint64_t viewSerial_ = 0;
   GlProgram depth_, backdrop_;
   ShadowMap shadow_;
   GLuint emptyVao_ = 0;

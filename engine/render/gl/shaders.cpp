@@ -46,8 +46,7 @@ in vec4 vColor;
 in vec4 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uLighting;          // 0 lit, 1 unlit, 2 rim lit
-uniform float uShadowStrength;  // 0 when this surface receives no shadow
+uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -58,10 +57,11 @@ uniform float uCutoff;
 uniform vec2 uGlossSpec;
 uniform vec3 uEmission;
 uniform vec4 uRim;              // rgb colour, a width
-uniform vec4 uFog;              // start, end, on
+uniform vec4 uFog;              // start, end
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 
+#ifdef SHADOWS
 float shadowLight() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -72,7 +72,11 @@ float shadowLight() {
               texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
   return sum * 0.25;
 }
+#endif
 
+// Built in variants (defines): CUTOUT discards, SHADOWS samples the map, FOG blends the
+// distance, LIGHTING 0 lit / 1 unlit / 2 rim lit. A software rasterizer runs every branch of a
+// shader, so what a surface does not use is left out rather than skipped at run time.
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
 #ifdef CUTOUT
@@ -80,27 +84,31 @@ void main() {
   if (base.a < uCutoff) discard;
 #endif
   vec3 color = base.rgb;
-  if (uLighting != 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToLight), 0.0);
-    float lit = uShadowStrength > 0.0 ? 1.0 - uShadowStrength * (1.0 - shadowLight()) : 1.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorld);
-    vec3 h = normalize(uToLight + v);
-    float shininess = mix(4.0, 160.0, uGlossSpec.x);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * uGlossSpec.y * step(0.0, dot(n, uToLight));
-    color = base.rgb * (ambient + uLightColor * ndl * lit) + uLightColor * spec * lit;
-    if (uLighting == 2 && uRim.a > 0.0) {
-      float edge = 1.0 - max(dot(n, v), 0.0);
-      color += uRim.rgb * smoothstep(1.0 - uRim.a, 1.0, edge);
-    }
-  }
+#if LIGHTING != 1
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToLight), 0.0);
+#ifdef SHADOWS
+  float lit = 1.0 - uShadowStrength * (1.0 - shadowLight());
+#else
+  float lit = 1.0;
+#endif
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 h = normalize(uToLight + v);
+  float shininess = mix(4.0, 160.0, uGlossSpec.x);
+  float spec = pow(max(dot(n, h), 0.0), shininess) * uGlossSpec.y * step(0.0, dot(n, uToLight));
+  color = base.rgb * (ambient + uLightColor * ndl * lit) + uLightColor * spec * lit;
+#if LIGHTING == 2
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  color += uRim.rgb * smoothstep(1.0 - uRim.a, 1.0, edge);
+#endif
+#endif
   color += uEmission;
-  if (uFog.z > 0.0) {
-    float f = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    color = mix(color, uFogColor, f);
-  }
+#ifdef FOG
+  float f = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  color = mix(color, uFogColor, f);
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
