@@ -22,6 +22,7 @@
 
 namespace simtest {
 
+using engine::Quat;
 using engine::Vec3;
 
 class Recorder : public engine::Component {
