@@ -1,19 +1,69 @@
 #include "apps/game/game_definition.h"
 
+#include "engine/audio/audio_service.h"
+#include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "gameplay/scene/side_control_scene.h"
+#include "hv/server/server.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace hoopvane {
+namespace {
 
-// Until the game scene is built, the game boots into a scene that says so plainly.
-static void buildBootScene(engine::World& world) {
-  world.createObject("Boot");
-  engine::log::info("Hoopvane: the game scene is not built yet; this build runs the engine only");
+// What the game keeps beside the World for the length of a session.
+struct Services {
+  std::unique_ptr<engine::PhysicsWorld> physics;
+  std::unique_ptr<hv::server::EmbeddedServer> server;
+  std::string backendUrl;
+};
+
+// The game talks to its own backend: the one given by --backend, or one started here on
+// loopback with its SQLite file in the data directory. Play goes on offline if it cannot start.
+void startBackend(Services& s, const engine::platform::ShellOptions& options) {
+  if (!options.backendUrl.empty()) {
+    s.backendUrl = options.backendUrl;
+    return;
+  }
+  hv::server::Settings settings;
+  settings.port = 0;
+  settings.keepAliveSeconds = 1;
+  settings.threads = 4;  // one player on loopback
+  settings.dbPoolSize = 2;
+  // The embedded server's own lines would drown the game's log; keep its warnings and errors.
+  settings.logLevel = hv::server::LogLevel::Warn;
+  settings.logSink = [](const std::string& line) { engine::log::warningf("Backend: {}", line); };
+  settings.db = "sqlite:" + (std::filesystem::path(options.dataDir) / "server.db").string();
+  try {
+    s.server = hv::server::EmbeddedServer::start(settings);
+    s.backendUrl = s.server->baseUrl();
+    engine::log::infof("Backend: embedded server on {}", s.backendUrl);
+  } catch (const std::exception& e) {
+    engine::log::warningf("Backend: the embedded server did not start ({}); online features stay offline", e.what());
+  }
 }
 
-engine::platform::GameDefinition makeGameDefinition(const engine::platform::ShellOptions&) {
+}  // namespace
+
+engine::platform::GameDefinition makeGameDefinition(const engine::platform::ShellOptions& options) {
+  auto services = std::make_shared<Services>();
   engine::platform::GameDefinition game;
-  game.setUp = [](engine::World& world) { world.registerScene("Boot", buildBootScene); };
-  game.firstScene = "Boot";
+  game.setUp = [services, options](engine::World& world) {
+    engine::audio::prewarmGameSounds();
+    if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
+    services->physics = std::make_unique<engine::PhysicsWorld>(world);
+    startBackend(*services, options);
+    registerSideControlScene(world);
+  };
+  game.firstScene = "SideControl";
+  game.tearDown = [services](engine::World&) {
+    if (services->server) services->server->stop();
+    services->server.reset();
+    // Before the World goes: colliders let go of a physics world that has gone.
+    services->physics.reset();
+  };
   return game;
 }
 
