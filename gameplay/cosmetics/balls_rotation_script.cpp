@@ -14,7 +14,7 @@ engine::Material* BallsRotationScript::Material() const {
 void BallsRotationScript::start() {
   if (engine::Material* m = Material()) {
     mshaderwidth = m->getFloat(kRimWidth);
-    mbRimRead = true;
+    mbRimRead = m->hasFloat(kRimWidth);
   }
 }
 
@@ -49,6 +49,7 @@ void BallsRotationScript::update() {
 
 void BallsRotationScript::onDisable() {
   setEnabled(false);
-  // A ball switched off before its first frame still has its own width; nothing to put back.
+  // A ball switched off before its first frame, or one whose material has no rim, has nothing
+  // to put back.
   if (mbRimRead) WriteRim(mshaderwidth);
 }
