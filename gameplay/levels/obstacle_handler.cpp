@@ -4,6 +4,8 @@
 #include "gameplay/scene/side_control_stage.h"
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
 namespace {
@@ -73,6 +75,11 @@ void ObstacleHandler::Fire() {
   if (!ball) return;
   ball->transform().setPosition(mTrMyTransform->position());
   ball->transform().setRotation(engine::Quat(1, 0, 0, 0));
+  // The ball starts inside the hand that fires it: the two must not push each other apart.
+  auto* own = gameObject().getComponent<engine::Collider>();
+  auto* ballCollider = ball->getComponent<engine::Collider>();
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world()); physics && own && ballCollider)
+    physics->ignoreCollision(*own, *ballCollider);
   if (auto* rb = ball->getComponent<engine::RigidBody>()) {
     rb->setUseGravity(true);
     rb->setKinematic(false);
