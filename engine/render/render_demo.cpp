@@ -118,7 +118,7 @@ void buildCourt(World& w, DirectionalLight*& sunOut) {
   cam->clearFlags = ClearFlags::Skybox;
 
   GameObject* sunObj = w.createObject("Directional Light");
-  sunObj->transform().setForward(glm::normalize(Vec3(-0.35f, -1.0f, -0.5f)));
+  sunObj->transform().setForward(glm::normalize(Vec3(-0.3f, -1.0f, 0.3f)));
   DirectionalLight* sun = sunObj->addComponent<DirectionalLight>();
   sun->intensity = 1.05f;
   sun->color = Color(1.0f, 0.96f, 0.9f);

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/clip_space.h"
 #include "engine/render/icons.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene3d/screen.h"
@@ -305,6 +306,41 @@ TEST_F(UiRenderTest, CanvasesDrawInSortingOrder) {
   glm::vec3 c = meanColor(pic, {190, 190, 20, 20});
   EXPECT_GT(c.x, 250) << "the higher sorting order draws on top";
   EXPECT_LT(c.y, 5);
+}
+
+class UiBatchTest : public RenderTest {};
+
+TEST_F(UiBatchTest, DisjointItemsShareCallsAndOverlapsKeepTheirOrder) {
+  RenderFrame f;
+  f.width = f.height = 200;
+  f.addCanvas(render::glScreenPixels(200, 200));
+  auto quad = [&](render::UiShape shape, Vec2 at, Vec2 size, Vec4 color) {
+    render::UiQuad& q = f.addQuad();
+    q.shape = shape;
+    q.origin = at;
+    q.axisX = {size.x, 0};
+    q.axisY = {0, size.y};
+    q.color = color;
+  };
+  // Five panels, each with an icon beside it, nothing overlapping: one call per program.
+  for (int i = 0; i < 5; ++i) {
+    quad(render::UiShape::Rect, {10, 10.0f + 36 * static_cast<float>(i)}, {30, 30}, {1, 0, 0, 1});
+    quad(render::UiShape::Star, {60, 10.0f + 36 * static_cast<float>(i)}, {30, 30}, {0, 1, 0, 1});
+  }
+  draw(f);
+  EXPECT_EQ(renderer_->stats().uiDrawCalls, 2);
+
+  // A blue panel over a green star over a red panel: the blue one may not join the red's call.
+  quad(render::UiShape::Rect, {110, 110}, {80, 80}, {1, 0, 0, 1});
+  quad(render::UiShape::Plus, {110, 110}, {80, 80}, {0, 1, 0, 1});
+  quad(render::UiShape::Rect, {140, 140}, {20, 20}, {0, 0, 1, 1});
+  render::Picture img = draw(f);
+  EXPECT_EQ(renderer_->stats().uiDrawCalls, 3);
+  Rgba8 centre = pixelAt(img, 150, 150);
+  EXPECT_GT(centre.b, 240) << "the last item stays on top";
+  EXPECT_LT(centre.g, 10);
+  EXPECT_GT(pixelAt(img, 150, 180).g, 200) << "the plus over the red panel";
+  EXPECT_GT(pixelAt(img, 115, 115).r, 240) << "red where the plus is not";
 }
 
 }  // namespace

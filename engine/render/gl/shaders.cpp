@@ -213,7 +213,8 @@ void main() {
 )";
 
 // The UI: every panel, icon, image and glyph is a quad whose pixels come from a signed
-// distance (shape or glyph), then fill, gradient, border, clip and group alpha.
+// distance (shape or glyph), then fill, gradient, border, clip and group alpha. Built three
+// ways (UI_KIND): 0 plain shapes and images, 1 icons, 2 glyphs.
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
@@ -323,6 +324,7 @@ float sdArc(vec2 p, float r, float th, float from, float to) {
   return min(length(p - e0), length(p - e1)) - th;
 }
 
+#if UI_KIND == 1
 // Icons are drawn in a unit box (-1..1 across the shorter side); the result is in those units.
 float iconDistance(int shape, vec2 q) {
   if (shape == 3) return sdTriangle(q, vec2(-0.9, -0.8), vec2(0.0, 0.85), vec2(0.9, -0.8));
@@ -366,6 +368,7 @@ float iconDistance(int shape, vec2 q) {
   }
   return 1.0;
 }
+#endif
 
 float fillKeep(int method, int origin, bool clockwise, float amount, vec2 uv) {
   if (method == 0 || amount >= 1.0) return 1.0;
@@ -405,52 +408,52 @@ void main() {
     discard;
   int mode = int(vStyle.x + 0.5);
   vec4 color;
-  if (mode >= 100) {
-    // A glyph: the atlas holds 0.5 + distance / (2 spread) in atlas pixels.
-    float sd = (texture(uAtlas, vUv / uAtlasSize).r - 0.5) * 2.0 * uAtlasSpread * vExtra.w;  // screen pixels
-    float outline = vBox.w;
-    float soft = max(vExtra.y, 0.0);
-    float aa = 0.5 + soft;
-    float fillA = clamp((sd + aa) / (2.0 * aa), 0.0, 1.0);
-    if (outline > 0.0) {
-      float outA = clamp((sd + outline + aa) / (2.0 * aa), 0.0, 1.0);
-      color = mix(vBorderColor, vColor, fillA);
-      color.a = mix(vBorderColor.a * outA, vColor.a, fillA);
-    } else {
-      color = vec4(vColor.rgb, vColor.a * fillA);
-    }
+#if UI_KIND == 2
+  // A glyph: the atlas holds 0.5 + distance / (2 spread) in atlas pixels.
+  float sd = (texture(uAtlas, vUv / uAtlasSize).r - 0.5) * 2.0 * uAtlasSpread * vExtra.w;  // screen pixels
+  float outline = vBox.w;
+  float aa = 0.5 + max(vExtra.y, 0.0);
+  float fillA = clamp((sd + aa) / (2.0 * aa), 0.0, 1.0);
+  if (outline > 0.0) {
+    float outA = clamp((sd + outline + aa) / (2.0 * aa), 0.0, 1.0);
+    color = mix(vBorderColor, vColor, fillA);
+    color.a = mix(vBorderColor.a * outA, vColor.a, fillA);
   } else {
-    vec2 b = vBox.xy;
-    float radius = vBox.z;
-    float border = vBox.w;
-    vec2 uv01 = vLocal / (2.0 * b) + 0.5;
-    float d;
-    if (mode == 0) d = sdRoundBox(vLocal, b, radius);
-    else if (mode == 1) d = sdEllipse(vLocal, b);
-    else if (mode == 2) {
-      float ring = border > 0.0 ? border : 0.16 * min(b.x, b.y);
-      d = abs(sdEllipse(vLocal, b) + ring * 0.5) - ring * 0.5;
-    }
-    else {
-      float s = min(b.x, b.y);
-      d = iconDistance(mode, vLocal / s) * s;
-    }
-    float soft = max(vExtra.y, 0.0);
-    float aa = max(fwidth(d), 1e-3) * 0.5 + soft * 0.5;
-    float coverage = clamp(0.5 - d / (2.0 * aa), 0.0, 1.0);
-    if (soft > 0.0) coverage = 1.0 - smoothstep(-soft, soft * 0.5, d);
-    int gradient = int(vStyle.y + 0.5);
-    float t = gradient == 1 ? uv01.y : gradient == 2 ? uv01.x : gradient == 3 ? clamp(length(uv01 - 0.5) * 2.0, 0.0, 1.0) : 0.0;
-    vec4 fillColor = gradient == 0 ? vColor : mix(vColor, vColor2, t);
-    if (vStyle.z >= 7.5) fillColor *= texture(uImage, vUv);
-    color = fillColor;
-    if (border > 0.0 && mode != 2) {
-      float inner = clamp(0.5 - (d + border) / (2.0 * aa), 0.0, 1.0);
-      color = mix(vBorderColor, fillColor, inner);
-    }
-    int method = int(mod(vStyle.z + 0.5, 8.0));
-    color.a *= coverage * fillKeep(method, int(vStyle.w + 0.5), vExtra.z > 0.5, vExtra.x, uv01);
+    color = vec4(vColor.rgb, vColor.a * fillA);
   }
+#else
+  vec2 b = vBox.xy;
+  float radius = vBox.z;
+  float border = vBox.w;
+  vec2 uv01 = vLocal / (2.0 * b) + 0.5;
+  float d;
+#if UI_KIND == 1
+  float s = min(b.x, b.y);
+  d = iconDistance(mode, vLocal / s) * s;
+#else
+  if (mode == 0) d = sdRoundBox(vLocal, b, radius);
+  else if (mode == 1) d = sdEllipse(vLocal, b);
+  else {
+    float ring = border > 0.0 ? border : 0.16 * min(b.x, b.y);
+    d = abs(sdEllipse(vLocal, b) + ring * 0.5) - ring * 0.5;
+  }
+#endif
+  float soft = max(vExtra.y, 0.0);
+  float aa = max(fwidth(d), 1e-3) * 0.5 + soft * 0.5;
+  float coverage = clamp(0.5 - d / (2.0 * aa), 0.0, 1.0);
+  if (soft > 0.0) coverage = 1.0 - smoothstep(-soft, soft * 0.5, d);
+  int gradient = int(vStyle.y + 0.5);
+  float t = gradient == 1 ? uv01.y : gradient == 2 ? uv01.x : gradient == 3 ? clamp(length(uv01 - 0.5) * 2.0, 0.0, 1.0) : 0.0;
+  vec4 fillColor = gradient == 0 ? vColor : mix(vColor, vColor2, t);
+  if (vStyle.z >= 7.5) fillColor *= texture(uImage, vUv);
+  color = fillColor;
+  if (border > 0.0 && mode != 2) {
+    float inner = clamp(0.5 - (d + border) / (2.0 * aa), 0.0, 1.0);
+    color = mix(vBorderColor, fillColor, inner);
+  }
+  int method = int(mod(vStyle.z + 0.5, 8.0));
+  color.a *= coverage * fillKeep(method, int(vStyle.w + 0.5), vExtra.z > 0.5, vExtra.x, uv01);
+#endif
   if (color.a <= 0.002) discard;
   fragColor = color;
 }

@@ -35,12 +35,19 @@ UiPass::~UiPass() {
 
 bool UiPass::init(GlShared& shared, std::string& error) {
   shared_ = &shared;
-  if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, shared.es, error)) return false;
-  pixelsToClip_ = program_.uniform("uPixelsToClip");
-  atlasSize_ = program_.uniform("uAtlasSize");
-  atlasSpread_ = program_.uniform("uAtlasSpread");
-  atlasSampler_ = program_.uniform("uAtlas");
-  imageSampler_ = program_.uniform("uImage");
+  const char* defines[3] = {"#define UI_KIND 0\n", "#define UI_KIND 1\n", "#define UI_KIND 2\n"};
+  for (int k = 0; k < 3; ++k) {
+    Program& p = programs_[k];
+    if (!p.program.build("ui", shaders::kUiVertex, shaders::kUiFragment, shared.es, error, defines[k])) return false;
+    p.pixelsToClip = p.program.uniform("uPixelsToClip");
+    p.atlasSize = p.program.uniform("uAtlasSize");
+    p.atlasSpread = p.program.uniform("uAtlasSpread");
+    p.atlasSampler = p.program.uniform("uAtlas");
+    p.imageSampler = p.program.uniform("uImage");
+    p.program.use();
+    glUniform1i(p.atlasSampler, 0);
+    glUniform1i(p.imageSampler, 1);
+  }
   std::string why;
   atlasOk_ = atlas_.load(&why);
   if (!atlasOk_) log::warningf("texts will not be drawn: {}", why);
@@ -71,48 +78,49 @@ bool UiPass::init(GlShared& shared, std::string& error) {
   return true;
 }
 
-void UiPass::ensureIndices(size_t quads) {
-  if (quads <= indexCapacity_) return;
-  size_t cap = std::max<size_t>(quads, std::max<size_t>(1024, indexCapacity_ * 2));
-  indices_.resize(cap * 6);
-  for (uint32_t q = 0; q < cap; ++q) {
-    uint32_t b = q * 4;
-    uint32_t* o = &indices_[q * 6];
-    o[0] = b;
-    o[1] = b + 1;
-    o[2] = b + 2;
-    o[3] = b + 2;
-    o[4] = b + 1;
-    o[5] = b + 3;
-  }
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
-               GL_STATIC_DRAW);
-  glBindVertexArray(0);
-  indexCapacity_ = cap;
-}
-
-void UiPass::openBatch(uint32_t canvas, GLuint image) {
-  auto quadCount = static_cast<uint32_t>(vertices_.size() / 4);
-  if (!batches_.empty()) {
-    Batch& last = batches_.back();
-    // Shapes without an image draw with whatever image the batch has bound.
-    if (last.canvas == canvas && (image == 0 || last.image == image || last.image == 0)) {
-      if (image) last.image = image;
-      return;
+UiPass::Batch& UiPass::place(uint32_t canvas, Kind kind, GLuint image, Vec2 mn, Vec2 mx) {
+  auto overlaps = [&](const Vec4& b) { return mn.x < b.z && b.x < mx.x && mn.y < b.w && b.y < mx.y; };
+  for (size_t i = batchCount_; i-- > 0;) {
+    Batch& b = batches_[i];
+    if (b.canvas != canvas) break;  // canvases keep their order
+    // Shapes without an image draw in any shape batch; the shader samples only when asked.
+    bool fits = b.kind == kind && (image == 0 || b.image == image || b.image == 0);
+    if (fits) {
+      if (image) b.image = image;
+      return b;
+    }
+    // Drawing past this batch is only safe when nothing in it lies under the new quad.
+    if (overlaps({b.min.x, b.min.y, b.max.x, b.max.y})) {
+      bool hit = false;
+      for (uint32_t q : b.quads)
+        if (overlaps(quadBounds_[q])) {
+          hit = true;
+          break;
+        }
+      if (hit) break;
     }
   }
-  batches_.push_back({canvas, image, quadCount, 0});
+  if (batchCount_ == batches_.size()) batches_.emplace_back();
+  Batch& b = batches_[batchCount_++];
+  b.canvas = canvas;
+  b.kind = kind;
+  b.image = image;
+  b.quads.clear();
+  b.min = Vec2(1e30f);
+  b.max = Vec2(-1e30f);
+  return b;
 }
 
-void UiPass::pushQuadVertices(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay,
-                              const Vec4& uvRect, bool atlasUv) {
+void UiPass::pushQuad(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay, const Vec4& uvRect,
+                      bool atlasUv, uint32_t canvas, Kind kind, GLuint image) {
   const float w = glm::length(ax), h = glm::length(ay);
+  Vec2 mn(1e30f), mx(-1e30f);
   for (int k = 0; k < 4; ++k) {
     float u = static_cast<float>(k & 1), v = static_cast<float>(k >> 1);
     Vertex vx = proto;
     Vec2 p = origin + ax * u + ay * v;
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
     vx.pos[0] = p.x;
     vx.pos[1] = p.y;
     vx.local[0] = (u - 0.5f) * w;
@@ -126,11 +134,15 @@ void UiPass::pushQuadVertices(const Vertex& proto, const Vec2& origin, const Vec
     }
     vertices_.push_back(vx);
   }
-  ++batches_.back().quads;
+  auto id = static_cast<uint32_t>(quadBounds_.size());
+  quadBounds_.push_back({mn.x, mn.y, mx.x, mx.y});
+  Batch& b = place(canvas, kind, image, mn, mx);
+  b.quads.push_back(id);
+  b.min = glm::min(b.min, mn);
+  b.max = glm::max(b.max, mx);
 }
 
 void UiPass::addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuint image) {
-  openBatch(canvas, image);
   Vertex v{};
   toBytes(q.color, item.alpha, v.color);
   toBytes(q.color2, item.alpha, v.color2);
@@ -141,7 +153,8 @@ void UiPass::addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuin
   set4(v.style, static_cast<float>(q.shape), static_cast<float>(q.gradient), method, static_cast<float>(q.fillOrigin));
   set4(v.extra, std::clamp(q.fillAmount, 0.0f, 1.0f), q.softness, q.fillClockwise ? 1.0f : 0.0f, 0);
   std::memcpy(v.clip, &item.clip[0], sizeof v.clip);
-  pushQuadVertices(v, q.origin, q.axisX, q.axisY, q.uvRect, false);
+  Kind kind = q.shape == UiShape::Rect || q.shape == UiShape::Ellipse || q.shape == UiShape::Ring ? kShapes : kIcons;
+  pushQuad(v, q.origin, q.axisX, q.axisY, q.uvRect, false, canvas, kind, kind == kShapes ? image : 0);
 }
 
 void UiPass::addText(const RenderFrame& frame, const UiText& t, const UiItem& item, uint32_t canvas) {
@@ -157,7 +170,6 @@ void UiPass::addText(const RenderFrame& frame, const UiText& t, const UiItem& it
     layouter_.layout(atlas_, t.text, s, layout_);
   }
   if (layout_.glyphs.empty()) return;
-  openBatch(canvas, 0);
   Vec2 ax = t.axisX / w, ay = t.axisY / h;
   shared_->stats->glyphs += static_cast<int>(layout_.glyphs.size());
 
@@ -172,7 +184,7 @@ void UiPass::addText(const RenderFrame& frame, const UiText& t, const UiItem& it
     std::memcpy(v.clip, &item.clip[0], sizeof v.clip);
     Vec2 o = t.origin + ax * (g.min.x + offset.x) + ay * (g.min.y + offset.y);
     Vec2 gx = ax * (g.max.x - g.min.x), gy = ay * (g.max.y - g.min.y);
-    pushQuadVertices(v, o, gx, gy, Vec4(g.atlasMin, g.atlasMax), true);
+    pushQuad(v, o, gx, gy, Vec4(g.atlasMin, g.atlasMax), true, canvas, kGlyphs, 0);
   };
   float outline = t.outline ? std::max(t.outlineWidth, 0.0f) : 0.0f;
   if (t.shadow) {
@@ -209,7 +221,8 @@ void UiPass::uploadAtlas() {
 void UiPass::draw(const RenderFrame& frame, int, int) {
   if (frame.canvases.empty()) return;
   vertices_.clear();
-  batches_.clear();
+  quadBounds_.clear();
+  batchCount_ = 0;
   FrameStats& st = *shared_->stats;
   for (uint32_t c = 0; c < frame.canvases.size(); ++c) {
     const UiCanvas& canvas = frame.canvases[c];
@@ -230,7 +243,18 @@ void UiPass::draw(const RenderFrame& frame, int, int) {
   }
   if (vertices_.empty()) return;
   uploadAtlas();
-  ensureIndices(vertices_.size() / 4);
+
+  // Indices in batch order: each batch is one contiguous range.
+  indices_.clear();
+  for (size_t i = 0; i < batchCount_; ++i) {
+    Batch& b = batches_[i];
+    b.firstIndex = static_cast<uint32_t>(indices_.size());
+    for (uint32_t q : b.quads) {
+      uint32_t v = q * 4;
+      const uint32_t six[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+      indices_.insert(indices_.end(), six, six + 6);
+    }
+  }
 
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -238,33 +262,42 @@ void UiPass::draw(const RenderFrame& frame, int, int) {
   if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  size_t ibytes = indices_.size() * sizeof(uint32_t);
+  if (ibytes > iboCapacity_) iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
 
-  program_.use();
-  glUniform1i(atlasSampler_, 0);
-  glUniform1i(imageSampler_, 1);
-  glUniform2f(atlasSize_, static_cast<float>(std::max(atlasW_, 1)), static_cast<float>(std::max(atlasH_, 1)));
-  glUniform1f(atlasSpread_, static_cast<float>(GlyphAtlas::kSpread));
+  const float atlasW = static_cast<float>(std::max(atlasW_, 1)), atlasH = static_cast<float>(std::max(atlasH_, 1));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTex_);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Program* bound = nullptr;
   uint32_t boundCanvas = UINT32_MAX;
-  for (const Batch& b : batches_) {
-    if (b.quads == 0) continue;
+  for (size_t i = 0; i < batchCount_; ++i) {
+    const Batch& b = batches_[i];
+    if (b.quads.empty()) continue;
     const UiCanvas& canvas = frame.canvases[b.canvas];
-    if (b.canvas != boundCanvas) {
-      glUniformMatrix4fv(pixelsToClip_, 1, GL_FALSE, &canvas.pixelsToClip[0][0]);
+    const Program& p = programs_[b.kind];
+    if (&p != bound || b.canvas != boundCanvas) {
+      p.program.use();
+      glUniformMatrix4fv(p.pixelsToClip, 1, GL_FALSE, &canvas.pixelsToClip[0][0]);
+      glUniform2f(p.atlasSize, atlasW, atlasH);
+      glUniform1f(p.atlasSpread, static_cast<float>(GlyphAtlas::kSpread));
       if (canvas.depthTest) glEnable(GL_DEPTH_TEST);
       else glDisable(GL_DEPTH_TEST);
+      bound = &p;
       boundCanvas = b.canvas;
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, b.image ? b.image : shared_->textures.white());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
-    shared_->countDraw(static_cast<int64_t>(b.quads) * 2);
+    auto count = static_cast<GLsizei>(b.quads.size() * 6);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+    shared_->countDraw(static_cast<int64_t>(b.quads.size()) * 2);
     ++st.uiDrawCalls;
   }
   glActiveTexture(GL_TEXTURE0);

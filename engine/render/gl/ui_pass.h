@@ -32,27 +32,37 @@ class UiPass {
     float extra[4];
     float clip[4];
   };
+  enum Kind : uint8_t { kShapes = 0, kIcons = 1, kGlyphs = 2 };
+  // Quads of one program, image and canvas, drawn with one call. A quad may join an earlier
+  // batch when no quad drawn in between overlaps it, so the picture stays the same.
   struct Batch {
-    uint32_t canvas;
-    GLuint image;
-    uint32_t firstQuad, quads;
+    uint32_t canvas = 0;
+    Kind kind = kShapes;
+    GLuint image = 0;
+    Vec2 min{0}, max{0};
+    std::vector<uint32_t> quads;
+    uint32_t firstIndex = 0;
+  };
+  struct Program {
+    GlProgram program;
+    GLint pixelsToClip = -1, atlasSize = -1, atlasSpread = -1, atlasSampler = -1, imageSampler = -1;
   };
   void addQuad(const UiQuad& q, const UiItem& item, uint32_t canvas, GLuint image);
   void addText(const RenderFrame& frame, const UiText& t, const UiItem& item, uint32_t canvas);
-  void pushQuadVertices(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay, const Vec4& uvRect,
-                        bool atlasUv);
-  void openBatch(uint32_t canvas, GLuint image);
+  void pushQuad(const Vertex& proto, const Vec2& origin, const Vec2& ax, const Vec2& ay, const Vec4& uvRect, bool atlasUv,
+                uint32_t canvas, Kind kind, GLuint image);
+  Batch& place(uint32_t canvas, Kind kind, GLuint image, Vec2 mn, Vec2 mx);
   void uploadAtlas();
-  void ensureIndices(size_t quads);
 
   GlShared* shared_ = nullptr;
-  GlProgram program_;
-  GLint pixelsToClip_ = -1, atlasSize_ = -1, atlasSpread_ = -1, atlasSampler_ = -1, imageSampler_ = -1;
+  Program programs_[3];
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, atlasTex_ = 0;
   uint64_t atlasVersion_ = 0;
   int atlasW_ = 0, atlasH_ = 0;
   bool atlasOk_ = false;
-  size_t vboCapacity_ = 0, indexCapacity_ = 0;
+  size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  size_t batchCount_ = 0;  // batches_ in use this frame (the rest keep their storage)
+  std::vector<Vec4> quadBounds_;  // per quad: min x, min y, max x, max y
   GlyphAtlas atlas_;
   TextLayouter layouter_;
   TextLayout layout_;
