@@ -257,8 +257,11 @@ TEST_P(FiringHand, FiresCountPlusOneBallsOnItsInterval) {
   const double lifetime = handler->mfFiredBallLifetime;
   for (const auto& [at, ball] : fired) {
     const double age = f.world.time().time - at;
-    if (age > lifetime + 0.1) EXPECT_FALSE(ball) << "a ball fired at " << at << " outlived its lifetime";
-    if (age < lifetime - 0.1) EXPECT_TRUE(ball) << "a ball fired at " << at << " went too soon";
+    if (age > lifetime + 0.1) {
+      EXPECT_FALSE(ball) << "a ball fired at " << at << " outlived its lifetime";
+    } else if (age < lifetime - 0.1) {
+      EXPECT_TRUE(ball) << "a ball fired at " << at << " went too soon";
+    }
   }
 }
 
