@@ -150,8 +150,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   screen::setSize(width, height);
-  if (!pinned) std::printf("bench_render: %s, %dx%d, %d frames per figure\n", renderer->versionString().c_str(), width,
-                           height, frames);
+  if (!pinned)
+    std::printf("bench_render: %s on %s, %dx%d, %d frames per figure (gpu -1: no timer on this driver)\n",
+                renderer->versionString().c_str(), renderer->deviceString().c_str(), width, height, frames);
   const char* lp = std::getenv("LP_NUM_THREADS");
   std::printf("%s (%d CPUs in this process's affinity, LP_NUM_THREADS=%s)\n",
               pinned ? "two cores (taskset -c 0,1)" : "all cores", cpuCount(), lp ? lp : "unset");

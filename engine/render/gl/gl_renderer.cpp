@@ -97,7 +97,7 @@ struct GlRenderer::Impl {
   UiPass ui;
   GpuTimer timer;
   FrameStats stats;
-  std::string version;
+  std::string version, device;
   RenderTarget lastTarget;
   bool rendered = false;
   uint64_t frames = 0;
@@ -142,12 +142,19 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, const Options
   if (!impl->meshes.init(impl->shared, options.shadowMapSize, error)) return nullptr;
   if (!impl->effects.init(impl->shared, error)) return nullptr;
   if (!impl->ui.init(impl->shared, error)) return nullptr;
-  impl->timer.init(es, options.gpuTimer);
+  // Software rasterizers stamp the time when commands are queued, not when they finish, so
+  // their "GPU time" would be a false figure: report none.
+  const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  impl->device = device ? device : "";
+  bool software = impl->device.find("llvmpipe") != std::string::npos ||
+                  impl->device.find("softpipe") != std::string::npos || impl->device.find("swrast") != std::string::npos;
+  impl->timer.init(es, options.gpuTimer && !software);
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
 const FrameStats& GlRenderer::stats() const { return impl_->stats; }
 const std::string& GlRenderer::versionString() const { return impl_->version; }
+const std::string& GlRenderer::deviceString() const { return impl_->device; }
 bool GlRenderer::isEs() const { return impl_->shared.es; }
 bool GlRenderer::hasGpuTimer() const { return impl_->timer.available(); }
 GlyphAtlas& GlRenderer::glyphAtlas() { return impl_->ui.atlas(); }

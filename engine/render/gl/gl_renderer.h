@@ -14,7 +14,7 @@ class GlRenderer final : public Renderer {
  public:
   struct Options {
     int shadowMapSize = 1024;
-    bool gpuTimer = true;  // timer queries where the driver has them
+    bool gpuTimer = true;  // timer queries where the driver has them (not on software rasterizers)
   };
 
   // Null with a reason when the current context is missing or too old.
@@ -30,6 +30,8 @@ class GlRenderer final : public Renderer {
 
   // "OpenGL ES 3.2 Mesa ..." and the like.
   const std::string& versionString() const;
+  // The GL_RENDERER string ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  const std::string& deviceString() const;
   bool isEs() const;
   bool hasGpuTimer() const;
   // The font atlas texts are drawn from (tests measure layouts with it).
