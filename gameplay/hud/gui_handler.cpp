@@ -93,7 +93,8 @@ void GUIHandler::PlaceCoinsTextAt(eHubText pRow) {
   auto* to = coins->gameObject().getComponent<GUIAnimator>();
   auto* from = row->gameObject().getComponent<GUIAnimator>();
   if (!to || !from) return;
-  for (eAnimatedStateType look : {eAnimatedStateType::PTPostEnter, eAnimatedStateType::LSPostEnter}) {
+  for (eAnimatedStateType look : {eAnimatedStateType::PTPostEnter, eAnimatedStateType::LSPostEnter,
+                                  eAnimatedStateType::PTPostExit, eAnimatedStateType::LSPostExit}) {
     const GUIAnimationState* source = from->GetAnimationStateWithType(look);
     GUIAnimationState* target = to->GetAnimationStateWithType(look);
     if (source && target) target->_Position = source->_Position;

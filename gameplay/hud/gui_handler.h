@@ -99,8 +99,8 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   void RemoveScreen(eScreenManager pManager, const std::string& pName, bool pAnimated) override;
   void SetApplicationLoaded(bool pLoaded) override { _bApplicationLoaded = pLoaded; }
   engine::Text* HubText(eHubText pWhich) override;
-  // Puts the pop-up's coins line where `pRow`'s text rests after the entry: the position of each
-  // post-entry look (portrait, and landscape too) is taken from the row's look of that name.
+  // Puts the pop-up's coins line in `pRow`'s row: each of its entry and exit looks (portrait and
+  // landscape) takes the position of the row's look of the same name.
   void PlaceCoinsTextAt(eHubText pRow) override;
 
   // The flying text's speed; 0 once a flight has ended.
