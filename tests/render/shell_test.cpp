@@ -14,7 +14,9 @@
 #include "engine/scene3d/mesh_renderer.h"
 #include "engine/scene3d/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 
 #include <SDL.h>
@@ -263,6 +265,66 @@ TEST_F(ShellTest, AnEmptySceneStillShowsSomething) {
     for (int x = 0; x < img.width(); ++x)
       if (img.at(x, y).r > 150) ++bright;
   EXPECT_GT(bright, 500) << "a window without a scene says so";
+}
+
+TEST_F(ShellTest, TypedTextBackspaceAndPasteReachTheFocusedField) {
+  open();
+  world_->createObject("EventSystem")->addComponent<EventSystem>();
+  GameObject* root = world_->createObject("Canvas");
+  root->addComponent<RectTransform>();
+  root->addComponent<Canvas>();
+  GameObject* fieldObj = world_->createObject("Referral", root);
+  fieldObj->addComponent<RectTransform>()->setSizeDelta({300, 60});
+  fieldObj->addComponent<engine::Image>();
+  InputField* field = fieldObj->addComponent<InputField>();
+  frame();
+  EventSystem::current()->setSelectedGameObject(fieldObj);
+  field->activateInputField();
+  ASSERT_TRUE(field->isFocused());
+
+  auto text = [&](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = windowId();
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    push(e);
+  };
+  text("KV");
+  text("T-7");
+  frame();
+  EXPECT_EQ(field->text(), "KVT-7");
+  key(SDLK_BACKSPACE);
+  frame();
+  EXPECT_EQ(field->text(), "KVT-");
+  ASSERT_TRUE(setClipboardText("Q2X\nsecond line"));
+  SDL_Event paste{};
+  paste.type = SDL_KEYDOWN;
+  paste.key.windowID = windowId();
+  paste.key.keysym.sym = SDLK_v;
+  paste.key.keysym.mod = KMOD_LCTRL;
+  push(paste);
+  frame();
+  EXPECT_EQ(field->text(), "KVT-Q2X") << "one line of the clipboard";
+}
+
+TEST(SdlInputMapperTest, WindowPointsScaleToDrawablePixels) {
+  // A high-density window: 540 x 960 points, 1080 x 1920 pixels.
+  SdlInputMapper mapper;
+  mapper.setSizes(540, 960, 1080, 1920);
+  EXPECT_EQ(mapper.toScreen(0, 0), Vec2(0, 1919));
+  EXPECT_EQ(mapper.toScreen(100, 200), Vec2(200, 1519));
+  Input in;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 270;
+  e.button.y = 480;
+  EXPECT_TRUE(mapper.feed(e, in));
+  e.button.which = SDL_TOUCH_MOUSEID;  // a touch's mouse copy counts once, as the touch
+  EXPECT_FALSE(mapper.feed(e, in));
+  in.beginFrame();
+  EXPECT_TRUE(in.pointerDown());
+  EXPECT_EQ(in.pointerPosition(), Vec2(540, 959));
 }
 
 // --- Browser links ---

@@ -1,5 +1,8 @@
 #include "engine/platform/sdl/sdl_input.h"
 
+#include "engine/platform/sdl/clipboard.h"
+#include "engine/ui/event_system.h"
+
 #include <algorithm>
 
 namespace engine::platform {
@@ -98,6 +101,33 @@ bool SdlInputMapper::feed(const SDL_Event& e, Input& input) {
       }
       return false;
     }
+    default: return false;
+  }
+}
+
+bool SdlInputMapper::feedUi(const SDL_Event& e) {
+  EventSystem* es = EventSystem::current();
+  if (!es) return false;
+  if (e.type == SDL_TEXTINPUT) {
+    es->textInput(e.text.text);
+    return true;
+  }
+  if (e.type != SDL_KEYDOWN) return false;
+  SDL_Keycode k = e.key.keysym.sym;
+  Uint16 mod = e.key.keysym.mod;
+  if ((k == SDLK_v && (mod & KMOD_CTRL)) || (k == SDLK_INSERT && (mod & KMOD_SHIFT))) {
+    std::string pasted = clipboardText();
+    // One line only: the fields are single-line.
+    if (size_t nl = pasted.find_first_of("\r\n"); nl != std::string::npos) pasted.resize(nl);
+    if (!pasted.empty()) es->textInput(pasted);
+    return true;
+  }
+  switch (k) {
+    case SDLK_BACKSPACE: es->backspace(); return true;
+    case SDLK_LEFT: es->navigate(MoveDirection::Left); return true;
+    case SDLK_RIGHT: es->navigate(MoveDirection::Right); return true;
+    case SDLK_UP: es->navigate(MoveDirection::Up); return true;
+    case SDLK_DOWN: es->navigate(MoveDirection::Down); return true;
     default: return false;
   }
 }

@@ -20,6 +20,10 @@ class SdlInputMapper {
   // Forgets held fingers and buttons (the window lost focus).
   void reset();
 
+  // What the UI's event system takes from the keyboard beside the engine's input: typed text,
+  // backspace, arrow-key navigation and pasting (Ctrl+V, Shift+Insert). True when used.
+  static bool feedUi(const SDL_Event& event);
+
   // Window point (origin top left) to screen pixel (origin bottom left).
   Vec2 toScreen(float windowX, float windowY) const;
 

@@ -171,7 +171,9 @@ bool SdlPresenter::pump(World& world) {
         break;
       case SDL_APP_WILLENTERBACKGROUND: setBackground(world, lostFocus_, true); break;
       case SDL_APP_DIDENTERFOREGROUND: setBackground(world, lostFocus_, false); break;
-      default: input_.feed(e, world.input()); break;
+      default:
+        if (!input_.feed(e, world.input())) SdlInputMapper::feedUi(e);
+        break;
     }
   }
   // The speakers follow the app: quiet in the background, back on return.
