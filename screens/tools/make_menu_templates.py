@@ -92,7 +92,7 @@ def main_menu():
     bottom = Group("BottomBar", S(0, 0, 1, 0, h=130, pivot=(0.5, 0)), [
         round_button("Achievements", "star", -180),
         round_button("LeaderBoard", "leaderboard", -60),
-        round_button("MoreGames", "menu", 60),
+        round_button("MoreGames", "add", 60),
         round_button("Credits", "heart", 180),
         Button("BackToMenu", R(1, 0.5, -28, 0, 96, 96, pivot=(1, 0.5)), icon="close", icon_size=46, color=RED,
                dark=RED_DARK, radius=48),
@@ -208,39 +208,39 @@ def no_coin_popup():
 
 
 def gameover():
-    header = Group("Header", S(0, 1, 1, 1, h=240, pivot=(0.5, 1)), [
-        T("GameOverTitle", R(0.5, 1, 0, -90, 620, 90), " Out Of Balls ! ", 62, ORANGE, item=False,
+    header = Group("Header", S(0, 1, 1, 1, h=300, pivot=(0.5, 1)), [
+        T("GameOverTitle", R(0.5, 1, 0, -150, 660, 90), " Out Of Balls ! ", 62, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
-        T("HighScoreText", R(0.5, 1, 0, -170, 560, 56), "", 40, GOLD, item=False,
+        T("HighScoreText", R(0.5, 1, 0, -230, 560, 56), "", 40, GOLD, item=False,
           animations=[pulse(0.06, 0.8)]),
-        E("HighScoreParticle", R(0.5, 1, 0, -170, 620, 90), [
+        E("HighScoreParticle", R(0.5, 1, 0, -150, 700, 90), [
             E("Star1", R(0, 0.5, 20, 0, 52, 52), image={"icon": "star", "color": GOLD, "raycastTarget": False},
               animations=[spin(-180)]),
             E("Star2", R(1, 0.5, -20, 0, 52, 52), image={"icon": "star", "color": GOLD, "raycastTarget": False},
               animations=[spin(180)]),
         ], active=False),
-        E("CoinsPill", R(1, 1, -24, -24, 240, 70, pivot=(1, 1)), [
+        E("CoinsPill", R(1, 1, -24, -22, 240, 70, pivot=(1, 1)), [
             E("CoinIcon", R(0, 0.5, 38, 0, 52, 52), image={"icon": "coin", "color": GOLD, "raycastTarget": False}),
             T("CoinsText", R(0, 0.5, 74, 0, 156, 56, pivot=(0, 0.5)), " 0", 34, GOLD, "middleLeft", item=False,
               animations=[pulse(0.3, 0.25, self_start=False)]),
         ], image=panel_look("#0B1228D0", radius=35, border=3, edge="#FFD23F90", raycast=False)),
     ], anim="down")
 
-    score = Group("ScoreCard", R(0.5, 0.5, 0, 130, 620, 330), [
+    score = Group("ScoreCard", R(0.5, 0.5, 0, 178, 620, 330), [
         T("ScoreLabel", R(0.5, 1, 0, -44, 300, 44), "SCORE", 30, MUTED, item=False),
         T("ScoreValue", R(0.5, 1, 0, -116, 560, 100), " 0", 88, WHITE, item=False),
-        E("BestRow", R(0.5, 0, -70, 100, 360, 56), [
+        E("BestRow", R(0.5, 0, -80, 100, 380, 56), [
             E("BestIcon", R(0, 0.5, 24, 0, 44, 44), image={"icon": "trophy", "color": GOLD, "raycastTarget": False}),
-            T("BestLabel", R(0, 0.5, 56, 0, 110, 50, pivot=(0, 0.5)), "BEST", 28, MUTED, "middleLeft", item=False),
-            T("BestValue", R(0, 0.5, 170, 0, 180, 50, pivot=(0, 0.5)), " 0", 36, GOLD, "middleLeft", item=False),
+            T("BestLabel", R(0, 0.5, 56, 0, 140, 50, pivot=(0, 0.5)), "BEST", 28, MUTED, "middleLeft", item=False),
+            T("BestValue", R(0, 0.5, 200, 0, 170, 50, pivot=(0, 0.5)), " 0", 36, GOLD, "middleLeft", item=False),
         ]),
-        E("GainedRow", R(0.5, 0, -70, 40, 360, 56), [
+        E("GainedRow", R(0.5, 0, -80, 40, 380, 56), [
             E("GainedIcon", R(0, 0.5, 24, 0, 44, 44), image={"icon": "coin", "color": GOLD, "raycastTarget": False}),
-            T("GainedLabel", R(0, 0.5, 56, 0, 110, 50, pivot=(0, 0.5)), "EARNED", 28, MUTED, "middleLeft",
+            T("GainedLabel", R(0, 0.5, 56, 0, 140, 50, pivot=(0, 0.5)), "EARNED", 26, MUTED, "middleLeft",
               item=False),
-            T("GainedValue", R(0, 0.5, 170, 0, 180, 50, pivot=(0, 0.5)), " 0", 36, GOLD, "middleLeft", item=False),
+            T("GainedValue", R(0, 0.5, 200, 0, 170, 50, pivot=(0, 0.5)), " 0", 36, GOLD, "middleLeft", item=False),
         ]),
-        Button("Info", R(1, 0, -34, 40, 150, 116, pivot=(1, 0)), "Details", 26, NAVY2, INK, icon="menu", icon_size=40,
+        Button("Info", R(1, 0, -34, 40, 150, 116, pivot=(1, 0)), "Details", 26, NAVY2, INK, icon="add", icon_size=40,
                icon_rect=R(0.5, 1, 0, -36, 40, 40), label_rect=R(0.5, 0, 0, 24, 140, 40), radius=24),
         E("SatsBadge", R(0, 1, 30, -30, 84, 84, pivot=(0, 1)), [
             E("SatsIcon", R(0.5, 0.5, 0, 0, 60, 60), image={"icon": "sats", "color": GOLD, "raycastTarget": False})],
@@ -249,9 +249,9 @@ def gameover():
     ], anim="pop", delay=0.08, image=panel_look(), ls=R(0.27, 0.42, 0, 0, 620, 330, scale=0.95))
 
     def tier(n, amount, threshold, caption_name, amount_name):
-        return E("Tier%d" % n, R(threshold, 1, 0, 4, 96, 96, pivot=(0.5, 0)), [
-            T(amount_name, R(0.5, 0.5, 0, 10, 90, 44), "+%d" % amount, 32, WHITE, item=False),
-            T(caption_name, R(0.5, 0.5, 0, -22, 90, 28), "coins", 20, MUTED, bold=False, item=False),
+        return E("Tier%d" % n, R(threshold, 1, 0, 6, 104, 104, pivot=(0.5, 0)), [
+            T(amount_name, R(0.5, 0.5, 0, 12, 100, 44), "+%d" % amount, 28 if amount >= 100 else 32, WHITE, item=False),
+            T(caption_name, R(0.5, 0.5, 0, -22, 96, 28), "coins", 20, MUTED, bold=False, item=False),
         ], image={"shape": "circle", "color": NAVY2, "border": 3, "borderColor": PANEL_EDGE, "raycastTarget": False},
             animations=[pulse(0.14, 0.6, self_start=False)])
 
@@ -270,13 +270,13 @@ def gameover():
     ], image={"shape": "roundedRect", "radius": 17, "color": "#0B1228", "border": 2, "borderColor": "#FFFFFF30"},
         slider={"value": 0, "fillRect": "BonusPanel/BonusSlider/Fill", "handleRect": "BonusPanel/BonusSlider/Handle",
                 "interactable": False, "transition": "none"})
-    bonus = Group("BonusPanel", R(0.5, 0.5, 0, -170, 640, 240), [
+    bonus = Group("BonusPanel", R(0.5, 0.5, 0, -142, 640, 250), [
         T("BonusLabel", R(0.5, 1, 0, -36, 560, 44), "SCORE BONUS", 30, MUTED, item=False), bar,
     ], anim="pop", delay=0.14, image=panel_look(), ls=R(0.73, 0.56, 0, 0, 640, 240, scale=0.85))
 
     flying = T("MoveScoreBonus", R(0.5, 0.5, 0, 0, 140, 56), "+20", 40, GOLD, item=False, active=False)
 
-    buttons = Group("Buttons", R(0.5, 0, 0, 200, 640, 280), [
+    buttons = Group("Buttons", R(0.5, 0, 0, 205, 640, 250), [
         Button("Retry", R(0.5, 1, -160, 0, 300, 120, pivot=(0.5, 1)), "Retry", 40, ORANGE, ORANGE_DARK, radius=32,
                animations=[pulse(0.04, 1.2)]),
         Button("MainMenu", R(0.5, 1, 160, 0, 300, 120, pivot=(0.5, 1)), "Menu", 40, BLUE, BLUE_DARK, radius=32,
@@ -360,8 +360,8 @@ def credits():
         y -= 56 if i % 2 else 48
         if i % 2:
             y -= 14
-    kids.append(T("Thanks", R(0.5, 0, 0, 170, 540, 48), "Thanks for playing!", 32, GOLD, item=False))
-    kids.append(Button("Back", R(0.5, 0, 0, 50, 280, 96), "Back", 36, BLUE, BLUE_DARK, anim="pop", delay=0.15))
+    kids.append(T("Thanks", R(0.5, 0, 0, 190, 540, 48), "Thanks for playing!", 32, GOLD, item=False))
+    kids.append(Button("Back", R(0.5, 0, 0, 78, 280, 96), "Back", 36, BLUE, BLUE_DARK, anim="pop", delay=0.15))
     card = Group("Card", R(0.5, 0.5, 0, 0, 620, 1000), kids, anim="pop", image=panel_look(),
                  ls=R(0.5, 0.5, 0, 0, 620, 1000, scale=0.68))
     return screen("CreditsPage", "CreditsPage", POPUP, [Dim(), card])
@@ -384,23 +384,23 @@ def slider_row(name, label, icon, y, path):
 
 def settings(name, with_mic):
     kids = [card_title("SETTINGS"),
-            slider_row("Sound", "Sound", "sound", -150, "Card/SoundRow/SoundSlider"),
-            slider_row("Music", "Music", "music", -270, "Card/MusicRow/MusicSlider")]
+            slider_row("Sound", "Sound", "sound", -175, "Card/SoundRow/SoundSlider"),
+            slider_row("Music", "Music", "music", -295, "Card/MusicRow/MusicSlider")]
     kids.append(T("ShadowText", R(0.5, 1, -120, -410, 240, 50), "Shadows", 30, WHITE, "middleLeft", item=False))
     kids.append(E("ShadowObjects", R(0.5, 1, 130, -410, 240, 70), [
         Button("Shadow", S(), label=None, color=NAVY2, dark=INK, radius=35, extra=[
             T("ImgLeft", R(0.5, 0.5, 0, 0, 200, 56), "On", 30, GREEN, item=False),
             T("ImgRight", R(0.5, 0.5, 0, 0, 200, 56), "Off", 30, MUTED, item=False)]),
     ]))
-    y = -420
+    y = -400
     if with_mic:
         kids.append(T("MicLabel", R(0.5, 1, 0, y, 540, 44), "Sound recognition", 30, WHITE, item=False))
         kids.append(Button("OptOutOn", R(0.5, 1, -120, y - 90, 220, 84), "On", 32, GREEN, GREEN_DARK))
         kids.append(Button("OptOutOff", R(0.5, 1, 120, y - 90, 220, 84), "Off", 32, RED, RED_DARK))
         y -= 190
-    kids.append(Button("PrivacyPolicy", R(0.5, 0, 0, 170, 400, 84), "Privacy Policy", 30, NAVY2, INK))
-    kids.append(Button("Back", R(0.5, 0, 0, 50, 280, 96), "Done", 36, BLUE, BLUE_DARK, anim="pop", delay=0.15))
-    height = 900 if with_mic else 720
+    kids.append(Button("PrivacyPolicy", R(0.5, 0, 0, 190, 400, 84), "Privacy Policy", 30, NAVY2, INK))
+    kids.append(Button("Back", R(0.5, 0, 0, 76, 280, 96), "Done", 36, BLUE, BLUE_DARK, anim="pop", delay=0.15))
+    height = 820 if with_mic else 640
     card = Group("Card", R(0.5, 0.5, 0, 0, 620, height), kids, anim="pop", image=panel_look(),
                  ls=R(0.5, 0.5, 0, 0, 620, height, scale=0.75 if with_mic else 0.9))
     fields = {"_SFXSlider": "Card/SoundRow/SoundSlider", "_MusicSlider": "Card/MusicRow/MusicSlider",
@@ -423,16 +423,16 @@ def current_selection():
         ], image={"shape": "roundedRect", "radius": 26, "color": "#FFFFFF12", "border": 2, "borderColor": "#FFFFFF30",
                   "raycastTarget": False})
 
-    card = Group("Card", R(0.5, 0.5, 0, 0, 620, 760), [
+    card = Group("Card", R(0.5, 0.5, 0, 0, 620, 740), [
         card_title("READY?"),
         T("Subtitle", R(0.5, 1, 0, -136, 540, 40), "Your shooter and ball", 28, MUTED, bold=False, item=False),
         choice("Shooter", "Shooter", "star", -140, "Player_Change"),
         choice("BallChoice", "Ball", "disc", 140, "Ball_Change"),
-        Button("Next", R(0.5, 0, 0, 60, 400, 110), "Play", 44, GREEN, GREEN_DARK, icon="play", icon_size=48,
+        Button("Next", R(0.5, 0, 0, 95, 400, 110), "Play", 44, GREEN, GREEN_DARK, icon="play", icon_size=48,
                icon_rect=R(0, 0.5, 60, 0, 48, 48), anim="pop", delay=0.12),
         Button("Back", R(0, 1, 24, -24, 84, 84, pivot=(0, 1)), icon="back", icon_size=44, color=NAVY2, dark=INK,
                radius=42),
-    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 760, scale=0.86))
+    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 740, scale=0.88))
     return screen("CurrentSelection", "CurrentSelectionScript", SUB, [Dim(), card])
 
 
@@ -442,14 +442,14 @@ def splash():
         E("Ball", R(0.5, 1, 0, 0, 150, 150, pivot=(0.5, 1)),
           image={"shape": "circle", "color": ORANGE_DARK, "gradient": ORANGE, "border": 5, "borderColor": "#3A1A00",
                  "raycastTarget": False}, animations=[pulse(0.06, 1.0)]),
-        T("Name", R(0.5, 0, 0, 70, 680, 120), "HOOPVANE", 110, ORANGE, item=False,
+        T("Name", R(0.5, 0, 0, 70, 680, 120), "HOOPVANE", 96, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
         T("Tagline", R(0.5, 0, 0, 10, 600, 48), "Flick. Shoot. Score.", 32, MUTED, bold=False, item=False),
     ], anim="pop", delay=0.1, ls=R(0.5, 0.5, 0, 90, 680, 360, scale=0.85))
-    foot = Group("Footer", R(0.5, 0, 0, 180, 400, 200), [
+    foot = Group("Footer", R(0.5, 0, 0, 200, 400, 150), [
         spinner("Spinner", R(0.5, 1, 0, 0, 84, 84)),
-        T("Starting", R(0.5, 0, 0, 30, 380, 48), "Warming up...", 30, MUTED, bold=False, item=False),
-    ], anim="up", delay=0.25, ls=R(0.5, 0, 0, 70, 400, 200, scale=0.8))
+        T("Starting", R(0.5, 0, 0, 0, 380, 48), "Warming up...", 30, MUTED, bold=False, item=False),
+    ], anim="up", delay=0.25, ls=R(0.5, 0, 0, 90, 400, 150, scale=0.8))
     return screen("SplashCanvas", "SplashCanvasScript", SPLASH, [back, logo, foot], canvas_group=True)
 
 
