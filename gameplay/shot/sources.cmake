@@ -9,6 +9,9 @@ list(APPEND HV_GAMEPLAY_AREA_SOURCES
   shot/camera_shake.cpp
   shot/shot_log.cpp
   shot/shot_scene.cpp
+  shot/flight_predictor.cpp
+  shot/flick_bot.cpp
+  shot/shot_scripting.cpp
   shot/hooks/player_hook.cpp
 )
 list(APPEND HV_GAMEPLAY_AREA_LIBS hv_engine_physics hv_engine_scene3d hv_engine_ui hv_engine_platform)

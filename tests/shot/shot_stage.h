@@ -57,6 +57,18 @@ struct StageLayout {
   Vec3 shooter{-6, 0, 0};  // he faces +x, towards the basket
   Vec3 camera{-3, 2.6f, -14};
   int dots = 14;
+  // The basket turned round (board at -x) and the shooter on its +x side facing -x, so that
+  // on screen the shooter stands right of the goal.
+  bool mirrored = false;
+
+  static StageLayout At(float distance, bool mirrored = false) {
+    StageLayout l;
+    l.mirrored = mirrored;
+    const float s = mirrored ? 1.0f : -1.0f;
+    l.shooter = {s * distance, 0, 0};
+    l.camera = {s * distance * 0.5f, 2.6f, -8.0f - distance};
+    return l;
+  }
 };
 
 class Stage {
@@ -181,6 +193,7 @@ class Stage {
     parts.court = Box("Basketcourt", {0, -0.1f, 0}, {40, 0.2f, 30}, nullptr, engine::PhysicsMaterial::hardwood());
     parts.basketPole = world.createObject("BasketPole");
     parts.basketPole->transform().setPosition({L.rim.x, 0, L.rim.z});
+    if (L.mirrored) parts.basketPole->transform().setEulerAngles({0, 180, 0});
     parts.basket = world.createObject("Basket", parts.basketPole);
     parts.basket->transform().setLocalPosition({0, L.rim.y, 0});
     // The board stands behind the rim (+x), its face towards the shooter.
@@ -209,7 +222,7 @@ class Stage {
 
     parts.player = world.createObject("Player");
     parts.player->transform().setPosition(L.shooter);
-    parts.player->transform().setEulerAngles({0, 90, 0});
+    parts.player->transform().setEulerAngles({0, L.mirrored ? 270.0f : 90.0f, 0});
     parts.playerAnimation = parts.player->addComponent<engine::Animation>();
     for (auto [name, length] : std::initializer_list<std::pair<const char*, float>>{
              {"Tap", 0.6f}, {"TapIdleTransit", 0.5f}, {"Idle", 1.2f}, {"Throw", 0.45f}, {"ThrowIdle", 1.0f},
