@@ -67,6 +67,9 @@ struct SceneFixture {
   engine::World world;
   engine::PhysicsWorld physics{world};
   CallLog calls;
+  engine::ObjectRef poleObject;
+  Vec3 poleRestPosition{0};
+  Quat poleRestRotation{1, 0, 0, 0};
 
   SceneFixture() {
     engine::log::setEchoToStderr(false);
@@ -76,7 +79,14 @@ struct SceneFixture {
     h.siGameState = [this] { return calls.siGameState; };
     h.setGameState = [this](int s) { calls.gameStates.push_back(s); };
     h.onStartGame = [this] { ++calls.onStartGame; };
-    h.poleRotationsWhileLoadingLevel = [this] { ++calls.poleRestores; };
+    // As the game manager does: the pole's pose from the scene's start comes back before each level.
+    h.poleRotationsWhileLoadingLevel = [this] {
+      ++calls.poleRestores;
+      if (engine::GameObject* pole = poleObject.get()) {
+        pole->transform().setLocalPosition(poleRestPosition);
+        pole->transform().setLocalRotation(poleRestRotation);
+      }
+    };
     h.resetDots = [this] { ++calls.resetDots; };
     h.showSpheresInPath = [this](int n) { calls.spheresHidden.push_back(n); };
     h.setPlayerState = [this](int s) { calls.playerStates.push_back(s); };
@@ -100,7 +110,13 @@ struct SceneFixture {
   const SideControlParts& load() {
     world.loadSceneNow(kSideControlScene);
     EXPECT_EQ(lastSideControlError(), "");
-    return lastSideControlParts();
+    const SideControlParts& parts = lastSideControlParts();
+    if (parts.basketPole) {
+      poleObject = parts.basketPole;
+      poleRestPosition = parts.basketPole->transform().localPosition();
+      poleRestRotation = parts.basketPole->transform().localRotation();
+    }
+    return parts;
   }
 
   void run(double seconds, float dt = 0.02f) {
