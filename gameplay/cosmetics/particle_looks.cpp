@@ -32,23 +32,23 @@ void OneShot(engine::ParticleSystem& ps, float duration, int count) {
 void RingFire(engine::ParticleSystem& ps, float ringRadius) {
   ps.looping = true;
   ps.duration = 1.0f;
-  ps.emissionRate = 70;
+  ps.emissionRate = 140;
   ps.bursts.clear();
   ps.shape = engine::EmitterShape::Ring;
   ps.shapeRadius = ringRadius;
-  ps.coneAngle = 8;
-  ps.startLifetime = {0.35f, 0.6f};
-  ps.startSpeed = {0.5f, 0.9f};
-  ps.startSize = {0.09f, 0.16f};
+  ps.coneAngle = 6;
+  ps.startLifetime = {0.25f, 0.45f};
+  ps.startSpeed = {0.35f, 0.7f};
+  ps.startSize = {0.07f, 0.13f};
   ps.startRotation = {0.0f, 360.0f};
-  ps.endSizeFactor = 0.25f;
-  ps.gravityModifier = -0.06f;  // hot air lifts the flames
-  ps.drag = 0.8f;
+  ps.endSizeFactor = 0.15f;
+  ps.gravityModifier = -0.25f;  // hot air lifts the flames
+  ps.drag = 1.5f;
   ps.startColor = Color::white();
-  ps.colorOverLifetime = Ramp({{0.0f, Color(1.0f, 0.95f, 0.6f, 0.9f)},
-                               {0.25f, Color(1.0f, 0.62f, 0.12f, 0.85f)},
-                               {0.65f, Color(0.9f, 0.22f, 0.05f, 0.5f)},
-                               {1.0f, Color(0.4f, 0.05f, 0.02f, 0.0f)}});
+  ps.colorOverLifetime = Ramp({{0.0f, Color(1.0f, 0.9f, 0.45f, 0.9f)},
+                               {0.3f, Color(1.0f, 0.5f, 0.08f, 0.8f)},
+                               {0.7f, Color(0.85f, 0.15f, 0.03f, 0.45f)},
+                               {1.0f, Color(0.3f, 0.02f, 0.0f, 0.0f)}});
   ps.space = engine::SimulationSpace::World;
   ps.blend = engine::BlendMode::Additive;
 }
@@ -145,7 +145,7 @@ void Fog(engine::ParticleSystem& ps) {
 
 void SwipeRibbon(engine::TrailRenderer& trail) {
   trail.time = 0.22f;
-  trail.startWidth = 0.14f;
+  trail.startWidth = 0.32f;
   trail.endWidth = 0.0f;
   trail.minVertexDistance = 0.02f;
   trail.colorGradient = Ramp({{0.0f, Color(1.0f, 1.0f, 1.0f, 0.95f)},
@@ -164,7 +164,7 @@ void SwipeSparks(engine::ParticleSystem& ps) {
   ps.shapeRadius = 0.03f;
   ps.startLifetime = {0.2f, 0.35f};
   ps.startSpeed = {0.15f, 0.45f};
-  ps.startSize = {0.03f, 0.06f};
+  ps.startSize = {0.06f, 0.12f};
   ps.endSizeFactor = 0.1f;
   ps.gravityModifier = 0.0f;
   ps.drag = 2.0f;
