@@ -84,7 +84,6 @@ ShotSettings& shotSettings() {
 }
 
 void attachShotComponents(engine::World& world, SideControlParts& parts) {
-  const ShotSettings& settings = shotSettings();
   BallLook look{parts.basketBallMaterial, parts.ballFadeOutMaterial, parts.ballRadius};
   world.registerPrefab(kBallPrefab,
                        [look](engine::World& w, engine::GameObject* parent) { return BuildBall(w, parent, look); });
@@ -136,9 +135,9 @@ void attachShotComponents(engine::World& world, SideControlParts& parts) {
     if (control->mTrPrevsArrTrDotList.size() != control->mListtransdots.size())
       engine::log::warningf("FlickControl: {} ghost dots for {} dots; the ghost path shows the shorter row",
                             control->mTrPrevsArrTrDotList.size(), control->mListtransdots.size());
-    control->mV3DefaultBallLocalPos = settings.handPoint;
-    control->mfMinVelocityMag = settings.minVelocityMagnitude;
-    control->mfMaxVelocityMag = settings.maxVelocityMagnitude;
+    control->mV3DefaultBallLocalPos = parts.ballLocalPos;
+    control->mfMinVelocityMag = parts.flickMinVelocityMag;
+    control->mfMaxVelocityMag = parts.flickMaxVelocityMag;
     control->_AnimPlayer = parts.playerAnimation;
     control->_GOBaSketBall = parts.handBall;
     collection->_ScrSideControllHandler = control;

@@ -1,24 +1,16 @@
 // The shot's part of the game scene "SideControl": the game manager and the object registry,
-// the flick control on the shooter, the ball template "_Goball" (rigid body, sphere collider,
-// ball handler, fade-out, materials), the camera shake, and the settings that tune a flick.
+// the flick control on the shooter (with the stage's flick tunables), the ball template
+// "_Goball" (rigid body, sphere collider, ball handler, fade-out, materials), the camera shake.
 #pragma once
-
-#include "engine/core/math.h"
 
 namespace engine {
 class World;
 }
 struct SideControlParts;
 
-// The flick's scene settings: chosen so that a natural flick of a few centimetres on a phone
-// (about 250 to 450 pixels on the 720 × 1280 reference screen) scores from the usual spots.
+// Settings of the ball template (the flick's own tunables come with the stage's parts).
 struct ShotSettings {
-  float minVelocityMagnitude = 1.0f;
-  float maxVelocityMagnitude = 9.0f;
-  // The hand point in the shooter's frame (x is forced to 0 anyway): above the head, a little
-  // in front, where the throw clip releases the ball.
-  engine::Vec3 handPoint{0.0f, 2.25f, 0.25f};
-  float ballMass = 0.6f;
+  float ballMass = 0.6f;  // kilograms
 };
 
 // The settings attachShotComponents uses (tests may change them before the scene loads).
