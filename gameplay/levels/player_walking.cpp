@@ -1,5 +1,6 @@
 #include "gameplay/levels/player_walking.h"
 
+#include "gameplay/levels/camera_movement.h"
 #include "gameplay/levels/game_calls.h"
 #include "gameplay/scene/side_control_stage.h"
 
@@ -15,6 +16,9 @@ constexpr float kSettleDistance = 1.5f;
 }  // namespace
 
 void PlayerWalking::start() {
+  // The walk is watched through the gameplay camera: the menu's fly-around (which hides the
+  // shooter and holds the gameplay camera off) hands over now rather than when play starts.
+  if (CameraMovement* fly = CameraMovement::_instance.get()) fly->StopMovingCam();
   engine::GameObject* cam = _TrCamera.get();
   if (cam) {
     cam->transform().setPosition(_V3CamStartPosition);

@@ -10,7 +10,6 @@
 #include "gameplay/levels/level_pack_loader.h"
 #include "gameplay/levels/obstacle_handler.h"
 #include "gameplay/shot/flick_math.h"
-#include "gameplay/shot/shot_scene.h"
 
 #include "engine/scene3d/camera.h"
 
@@ -56,6 +55,7 @@ struct Shot {
   const SideControlParts& parts;
   Vec3 hand, forward, right, base;
   Vec3 ringInPole;  // the ring's centre in the pole's frame
+  float minSpeed = 0, maxSpeed = 0;  // the flick's speed term range
 
   Vec3 RingAt(double t) const {
     auto* mover = parts.basketPole->getComponent<BasketHandler>();
@@ -98,14 +98,13 @@ struct Shot {
   }
 
   std::vector<Candidate> Search(int maxDelayFrames) const {
-    const ShotSettings& s = shotSettings();
     std::vector<Candidate> out;
     const double now = f.world.time().time;
     for (int delay = 0; delay <= maxDelayFrames && out.size() < 40; ++delay) {
       // The ball flies from the next frame's physics step on; the ring it meets was placed a frame before.
       const double launch = now + (delay + 1) * kDt;
       for (float angle = -90; angle <= 60; angle += 2.5f)
-        for (float speed = s.minVelocityMagnitude; speed <= s.maxVelocityMagnitude + 1e-4f; speed += 0.1f) {
+        for (float speed = minSpeed; speed <= maxSpeed + 1e-4f; speed += 0.1f) {
           const Vec3 v = FlickMath::AimedVelocity(base, forward, right, angle, speed);
           Vec3 ring = RingAt(launch + 1.0);
           double flight = 0;
@@ -156,10 +155,13 @@ TEST(EveryLevel, HasAFlickShotThatARealBallScores) {
       ASSERT_FALSE(editor->LoadNextLevel(static_cast<int>(i)));
       f.run(2 * kDt);  // hands at their places, the old ones gone
       const engine::Transform& shooter = parts.player->transform();
-      Vec3 local = shotSettings().handPoint;
+      // The flick's tunables as the scene hands them to the flick control.
+      Vec3 local = parts.ballLocalPos;
       local.x = 0;
       Shot shot{f, parts, shooter.transformPoint(local), FlickMath::Normalised(parts.controller->transform().forward()),
                 Vec3(0), Vec3(0), Vec3(0)};
+      shot.minSpeed = parts.flickMinVelocityMag;
+      shot.maxSpeed = parts.flickMaxVelocityMag;
       shot.right = FlickMath::RightHandAxis(shot.forward);
       shot.base = FlickMath::BaseVelocity(shot.forward, shot.right);
       shot.ringInPole = parts.basketPole->transform().inverseTransformPoint(parts.ring->transform().position());
@@ -191,4 +193,35 @@ TEST(EveryLevel, HasAFlickShotThatARealBallScores) {
     }
   }
   EXPECT_GE(levels, 1 + 9 * 9);
+}
+
+TEST(EveryLevel, TheSearchFindsNothingBeyondTheFlicksReach) {
+  // The same search with the flick's top speed cut down cannot reach a far ring: it tells.
+  SceneFixture f;
+  const SideControlParts& parts = f.load();
+  auto* editor = f.world.createObject("TestPack")->addComponent<LevelEditor>();
+  editor->_bisLevelEditMode = true;
+  Level far;
+  far._PlayerInfo._iArcRadius = 8;
+  far._PlayerInfo._iPosNumber = 1;
+  Level near = far;
+  near._PlayerInfo._iArcRadius = 3;
+  editor->_Levels = {far, near};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(editor->LoadNextLevel(i));
+    f.run(2 * kDt);
+    Vec3 local = parts.ballLocalPos;
+    local.x = 0;
+    Shot shot{f, parts, parts.player->transform().transformPoint(local),
+              FlickMath::Normalised(parts.controller->transform().forward()), Vec3(0), Vec3(0), Vec3(0)};
+    shot.minSpeed = parts.flickMinVelocityMag;
+    shot.maxSpeed = parts.flickMinVelocityMag + 0.5f;
+    shot.right = FlickMath::RightHandAxis(shot.forward);
+    shot.base = FlickMath::BaseVelocity(shot.forward, shot.right);
+    shot.ringInPole = parts.basketPole->transform().inverseTransformPoint(parts.ring->transform().position());
+    if (i == 0)
+      EXPECT_TRUE(shot.Search(0).empty()) << "8 m is out of a weak flick's reach";
+    else
+      EXPECT_FALSE(shot.Search(0).empty()) << "3 m is within it";
+  }
 }

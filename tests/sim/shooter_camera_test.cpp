@@ -209,13 +209,20 @@ TEST(MenuFlyAround, DoesNothingWhenTheSceneStartsInAMode) {
 
 TEST(WalkIn, WalksToHisSpotSettlesTheCameraAndStartsPlayOnce) {
   SceneFixture f;
+  f.calls.siGameState = 0;  // from the menu, its fly-around running
   const SideControlParts& parts = f.load();
   auto* walk = parts.player->getComponent<PlayerWalking>();
   ASSERT_FALSE(walk->enabled());
   f.run(0.2);
+  ASSERT_FALSE(Model(parts)->activeSelf());
+  f.calls.siGameState = 1;  // the menu's choice
   walk->setEnabled(true);
   f.world.step(kDt);
   EXPECT_EQ(parts.playerAnimation->currentClip(), "WalkTap");
+  // The walk is seen through the gameplay camera, the shooter in view.
+  EXPECT_TRUE(Model(parts)->activeSelf());
+  EXPECT_TRUE(parts.userCamera->getComponent<engine::Camera>()->enabled());
+  EXPECT_FALSE(parts.movingCam->activeInHierarchy());
   EXPECT_GT(glm::dot(parts.player->transform().forward(), Vec3(0, 0, 1)), 0.999f) << "walks facing his way";
   const double began = f.world.time().time;
   const double expected = glm::length(walk->_V3PlayerEndPosition - walk->_V3PlayerStartPosi) / walk->_fSpeed;
