@@ -1,5 +1,7 @@
 #include "gameplay/hud/hud_scene.h"
 
+#include "gameplay/data_handler.h"
+#include "gameplay/default_coins.h"
 #include "gameplay/hud/gui_handler.h"
 #include "gameplay/hud/hud_calls.h"
 #include "gameplay/hud/hud_links.h"
@@ -83,6 +85,13 @@ void AddHudScreenTemplates(const std::vector<HudScreenTemplate>& pTemplates) {
 
 GUIHandler* BuildHud(engine::World& w, SideControlParts& parts) {
   RegisterHudScreens();
+  // The counters the hub shows live in the data store; a scene no other area gave one gets it here.
+  if (!w.findObjectOfType<DataHandler>(true)) {
+    engine::GameObject* store = w.createObject("DataHandler");
+    store->addComponent<DefaultCoins>();
+    auto* data = store->addComponent<DataHandler>();
+    for (engine::GameObject* light : parts.directionalLights) data->_GoDirectionalLight.emplace_back(light);
+  }
   BuildSoundHandler(w);
   AttachSoundTriggers(parts.ringFlame, parts.playerAnimation ? &parts.playerAnimation->gameObject() : nullptr);
 

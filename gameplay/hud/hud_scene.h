@@ -27,7 +27,8 @@ const std::vector<HudScreenTemplate>& HudPlayScreenTemplates();
 // add them before the scene loads, after their screen classes are registered.
 void AddHudScreenTemplates(const std::vector<HudScreenTemplate>& pTemplates);
 
-// Builds the HUD on a stage: SoundHandler, an EventSystem (unless the scene has one), GUIHandler
+// Builds the HUD on a stage: the data store (DataHandler with DefaultCoins, unless the scene has
+// one), SoundHandler, an EventSystem (unless the scene has one), GUIHandler
 // with "MainScreenManager", "SubScreenManager" and "PopupScreenManager" drawing through the UI
 // camera, every template loaded (a template that fails to load is logged with its file and field
 // and left out), and the HUD's calls linked to the play classes.

@@ -1,0 +1,161 @@
+// The HUD in the real game scene "SideControl" with the shot and the game modes, on real
+// physics through the World's frame loop: direct play in each mode shows "Gameplay" set up for
+// the mode; the end of play routes through "TimeOut" (Time Attack) to "Revive"; the tap-to-play
+// path starts a game once.
+#include "hud_test_support.h"
+
+#include "gameplay/data_handler.h"
+#include "gameplay/hud/game_play_script.h"
+#include "gameplay/hud/gui_handler.h"
+#include "gameplay/hud/hud_calls.h"
+#include "gameplay/hud/hud_scene.h"
+#include "gameplay/levels/game_calls.h"
+#include "gameplay/modes/game_mode_handler.h"
+#include "gameplay/scene/side_control_scene.h"
+#include "gameplay/shot/bb_game_manager.h"
+#include "gameplay/shot/shot_scene.h"
+#include "gameplay/sound/sound_handler.h"
+
+#include "gui/screen_manager.h"
+
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_query.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hudtest::PlayedClips;
+
+// The revive offer is another area's screen; here a plain one stands in for it.
+const char* kReviveStandIn = R"({"name": "Revive", "screen": {"class": "GuiItemsManagerExtended"},
+  "root": {"canvas": {}, "canvasGroup": {}, "children": [{"name": "Offer", "image": {}, "item": "Image"}]}})";
+
+class HudSceneTest : public hudtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    engine::random().setSeed(7);
+    HudCalls::reset();
+    GameCalls::reset();
+    clearSideControlContributors();
+    physics = std::make_unique<engine::PhysicsWorld>(world());
+    prefs().setInt("InitialVolume", 1);
+    prefs().setFloat("SoundsVolume", 1.0f);
+    prefs().setFloat("MusicVolume", 1.0f);
+    static bool added = false;
+    if (!added) {
+      added = true;
+      std::string file = (std::filesystem::temp_directory_path() / "hv-hud-revive-stand-in.json").string();
+      std::ofstream(file) << kReviveStandIn;
+      AddHudScreenTemplates({{"Revive", file, eScreenManager::Popup}});
+    }
+    registerSideControlScene(world());
+    registerShotArea();
+    registerHudArea();
+  }
+  void TearDown() override {
+    world_.reset();
+    physics.reset();
+    clearSideControlContributors();
+    BBGameManager::_siGameState = 0;
+    HudCalls::reset();
+    GameCalls::reset();
+    WorldTest::TearDown();
+  }
+  void Load(int siGameState) {
+    BBGameManager::_siGameState = siGameState;
+    world().loadSceneNow(kSideControlScene);
+    ASSERT_TRUE(lastSideControlError().empty()) << lastSideControlError();
+    ASSERT_NE(GUIHandler::_sinstance.get(), nullptr);
+  }
+  ScreenManager& Main() { return *GUIHandler::_sinstance->_MainScreenManager; }
+  ScreenManager& Popup() { return *GUIHandler::_sinstance->_PopupScreenManager; }
+  bool Loaded(ScreenManager& m, const char* name) { return m.GetGUIItemManagerWithName(name) != nullptr; }
+  std::optional<double> SecondsUntil(const std::function<bool()>& done, double limit) {
+    const double t0 = Now();
+    for (int i = 0; i <= static_cast<int>(limit / kDt); ++i) {
+      if (done()) return Now() - t0;
+      Step();
+    }
+    return std::nullopt;
+  }
+  int Played(const std::string& clip) {
+    int n = 0;
+    for (const std::string& c : PlayedClips()) n += c == clip;
+    return n;
+  }
+
+  std::unique_ptr<engine::PhysicsWorld> physics;
+};
+
+TEST_F(HudSceneTest, TimeAttackPlaysOutToTimeOutAndThenTheReviveOffer) {
+  Load(2);
+  StepSeconds(1.5);
+  ASSERT_TRUE(Loaded(Main(), "Gameplay"));
+  GamePlayScript* screen = GamePlayScript::_sInstance.get();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::GamePlay);
+  EXPECT_EQ(screen->_TeGamePlaytext->text(), "Time Left ");
+  EXPECT_EQ(screen->_TeBallsRemains->text(), " 58");  // the clock shows whole seconds left
+  GameModeHandler* modes = GameModeHandler::_instance.get();
+  ASSERT_NE(modes, nullptr);
+  modes->_fRefTime = 0.3f;  // the last moments of the game, no shot in the air
+  modes->_bIsReleased = false;
+  engine::audio::clearPlayLog();
+  auto timeOut = SecondsUntil([&] { return Loaded(Popup(), "TimeOut"); }, 3);
+  ASSERT_TRUE(timeOut);
+  EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::Revive);
+  EXPECT_EQ(Played("TimeOutPopUP"), 1);
+  auto revive = SecondsUntil([&] { return Loaded(Popup(), "Revive"); }, 3);
+  ASSERT_TRUE(revive);
+  EXPECT_NEAR(*revive, 1.3, 2 * kDt + 1e-6);
+  EXPECT_FALSE(Loaded(Main(), "Gameplay"));
+  EXPECT_EQ(Played("Revive"), 1);
+  EXPECT_FLOAT_EQ(modes->_fRefTime, 0.0f);
+}
+
+TEST_F(HudSceneTest, ArcadeShowsItsStockAndGoesStraightToTheOfferWhenTheBallsAreOut) {
+  Load(1);
+  StepSeconds(1.0);
+  ASSERT_TRUE(Loaded(Main(), "Gameplay"));
+  GamePlayScript* screen = GamePlayScript::_sInstance.get();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->_TeGamePlaytext->text(), "Balls Left ");
+  EXPECT_EQ(screen->_TeBallsRemains->text(), " 5");
+  EXPECT_EQ(screen->_TeScore->text(), " 0");
+  DataHandler::_instance->_BallsRemaining(0);  // the last ball missed
+  EXPECT_EQ(screen->_TeBallsRemains->text(), " 0");
+  auto revive = SecondsUntil([&] { return Loaded(Popup(), "Revive"); }, 3);
+  ASSERT_TRUE(revive);
+  EXPECT_NEAR(*revive, 0.6, 3 * kDt);
+  EXPECT_FALSE(Loaded(Popup(), "TimeOut"));
+  EXPECT_FALSE(Loaded(Main(), "Gameplay"));
+  EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::Revive);
+}
+
+TEST_F(HudSceneTest, TapToPlayStartsTheChosenModeOnceAndItsWalkInDoesNotStartItAgain) {
+  Load(0);
+  StepSeconds(0.2);
+  BBGameManager::_siGameState = 2;  // the menu's mode button
+  Main().LoadGUIItemManager("TapToPlay");
+  StepSeconds(1.0);
+  std::string why;
+  ASSERT_TRUE(engine::clickByName(world(), "Tap To Play", why)) << why;
+  auto started = SecondsUntil([&] { return Loaded(Main(), "Gameplay"); }, 3);
+  ASSERT_TRUE(started);
+  StepSeconds(0.5);
+  EXPECT_FALSE(Loaded(Main(), "TapToPlay"));
+  EXPECT_EQ(BBGameManager::sInstance->_eGameTypes, eGameTypes::TimeAttack);
+  EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::GamePlay);
+  GameCalls::LoadGameplayFromTapToPlay();  // the walk-in arriving late
+  StepSeconds(0.5);
+  EXPECT_EQ(Main().LoadedScreenNames(), std::vector<std::string>{"Gameplay"});
+  EXPECT_EQ(Played("ButtonClick"), 1);
+}
+
+}  // namespace
