@@ -117,7 +117,7 @@ int cpuCount() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300, width = 720, height = 1280;
+  int frames = 200, width = 720, height = 1280;
   std::string png;
   bool pin = true, pinned = false;
   for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_service.h"
 #include "engine/platform/deep_link.h"
 #include "engine/platform/sdl/browser.h"
 #include "engine/platform/sdl/clipboard.h"
@@ -53,10 +54,10 @@ class ShellTest : public ::testing::Test {
     presenter_.reset();
     world_.reset();
   }
-  void open(bool scripted = false) {
+  void open(bool scripted = false, bool audio = false) {
     SdlShellSettings s;
     s.offscreen = true;
-    s.audio = false;
+    s.audio = audio;
     s.deepLinks = false;
     s.scripted = scripted;
     presenter_ = std::make_unique<SdlPresenter>(s);
@@ -246,6 +247,22 @@ TEST_F(ShellTest, QuitEndsThePump) {
   e.type = SDL_QUIT;
   push(e);
   EXPECT_FALSE(presenter_->pump(*world_));
+}
+
+TEST_F(ShellTest, TheAudioDeviceOpensWithTheShellAndPausesWithTheApp) {
+  ASSERT_TRUE(audio::usingNullMixer());
+  open(false, true);
+#ifdef HV_HAVE_SDL_AUDIO
+  EXPECT_FALSE(audio::usingNullMixer()) << "SDL_mixer on the dummy driver";
+#else
+  EXPECT_TRUE(audio::usingNullMixer()) << "built without the SDL_mixer backend";
+#endif
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  presenter_->pump(*world_);
+  EXPECT_TRUE(world_->paused());
+  presenter_->close(*world_);
+  presenter_.reset();
+  EXPECT_TRUE(audio::usingNullMixer()) << "closing hands back the null mixer";
 }
 
 TEST_F(ShellTest, ClipboardRoundTrip) {
@@ -495,6 +512,37 @@ TEST(ShellRunTest, OffscreenRunWritesItsScreenshots) {
   }
   EXPECT_FALSE(fs::exists(dir / "never.png")) << "a moment after the run's end is not captured";
   EXPECT_TRUE(fs::exists(dir / "report.json"));
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+TEST(ShellRunTest, AGameWithoutAFirstSceneShowsTheDemoCourt) {
+  useOffscreenDrivers();
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("hv_shell_demo_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.json") << R"({"dt": 0.05, "screen": [360, 640], "events": [{"wait": 0.5}]})";
+  ShellOptions options;
+  options.offscreen = true;
+  options.dataDir = (dir / "data").string();
+  options.scriptPath = (dir / "script.json").string();
+  options.screenshots = {{0.4, (dir / "demo.png").string()}};
+  GameDefinition game;  // no scenes at all
+  EXPECT_EQ(runWindowed(options, game), 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load((dir / "demo.png").string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  // The court's wood fills the lower part, the button's orange sits near the bottom.
+  int wood = 0, orange = 0;
+  for (int y = h / 2; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = px + 4 * (y * w + x);
+      if (p[0] > 150 && p[1] > 90 && p[1] < 190 && p[2] < 120) ++wood;
+      if (y > h * 0.85 && p[0] > 220 && p[1] > 80 && p[1] < 200 && p[2] < 80) ++orange;
+    }
+  stbi_image_free(px);
+  EXPECT_GT(wood, w * h / 10) << "the court floor";
+  EXPECT_GT(orange, 500) << "the shadow button";
   if (!HasFailure()) fs::remove_all(dir);
 }
 
