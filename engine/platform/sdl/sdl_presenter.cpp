@@ -75,7 +75,6 @@ bool SdlPresenter::createWindow(std::string& error) {
 bool SdlPresenter::open(World& world, std::string& error) {
   if (settings_.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "); without a display run with --offscreen or --headless";
