@@ -37,5 +37,7 @@ GUIHandler* BuildHud(engine::World& pWorld, SideControlParts& pParts);
 // Registers the screen classes and the contributor; call once before the scene first loads.
 void registerHudArea();
 
-// After the shot and the game modes, before the effects and the tutorial.
-inline constexpr int kHudContributorOrder = 200;
+// Before the shot (100): components update in the order they were made, and the event system
+// must hear a press on the pause button before the flick control does, so that the press starts
+// no flick.
+inline constexpr int kHudContributorOrder = 50;

@@ -13,6 +13,7 @@
 #include "gameplay/modes/game_mode_handler.h"
 #include "gameplay/scene/side_control_scene.h"
 #include "gameplay/shot/bb_game_manager.h"
+#include "gameplay/shot/bb_side_control_handler.h"
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/sound/sound_handler.h"
 
@@ -31,9 +32,11 @@ namespace {
 
 using hudtest::PlayedClips;
 
-// The revive offer is another area's screen; here a plain one stands in for it.
-const char* kReviveStandIn = R"({"name": "Revive", "screen": {"class": "GuiItemsManagerExtended"},
-  "root": {"canvas": {}, "canvasGroup": {}, "children": [{"name": "Offer", "image": {}, "item": "Image"}]}})";
+// The revive offer and the pause screen are another area's screens; plain ones stand in for them.
+std::string StandIn(const char* name) {
+  return std::string(R"({"name": ")") + name + R"(", "screen": {"class": "GuiItemsManagerExtended"},
+  "root": {"canvas": {"sortingOrder": 20}, "canvasGroup": {}, "children": [{"name": "Panel", "image": {}, "item": "Image"}]}})";
+}
 
 class HudSceneTest : public hudtest::WorldTest {
  protected:
@@ -50,9 +53,13 @@ class HudSceneTest : public hudtest::WorldTest {
     static bool added = false;
     if (!added) {
       added = true;
-      std::string file = (std::filesystem::temp_directory_path() / "hv-hud-revive-stand-in.json").string();
-      std::ofstream(file) << kReviveStandIn;
-      AddHudScreenTemplates({{"Revive", file, eScreenManager::Popup}});
+      std::vector<HudScreenTemplate> standIns;
+      for (auto [name, manager] : {std::pair{"Revive", eScreenManager::Popup}, std::pair{"Pause", eScreenManager::Sub}}) {
+        std::string file = (std::filesystem::temp_directory_path() / (std::string("hv-hud-") + name + ".json")).string();
+        std::ofstream(file) << StandIn(name);
+        standIns.push_back({name, file, manager});
+      }
+      AddHudScreenTemplates(standIns);
     }
     registerSideControlScene(world());
     registerShotArea();
@@ -75,6 +82,7 @@ class HudSceneTest : public hudtest::WorldTest {
   }
   ScreenManager& Main() { return *GUIHandler::_sinstance->_MainScreenManager; }
   ScreenManager& Popup() { return *GUIHandler::_sinstance->_PopupScreenManager; }
+  ScreenManager& Sub() { return *GUIHandler::_sinstance->_SubScreenManager; }
   bool Loaded(ScreenManager& m, const char* name) { return m.GetGUIItemManagerWithName(name) != nullptr; }
   std::optional<double> SecondsUntil(const std::function<bool()>& done, double limit) {
     const double t0 = Now();
@@ -136,6 +144,31 @@ TEST_F(HudSceneTest, ArcadeShowsItsStockAndGoesStraightToTheOfferWhenTheBallsAre
   EXPECT_FALSE(Loaded(Popup(), "TimeOut"));
   EXPECT_FALSE(Loaded(Main(), "Gameplay"));
   EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::Revive);
+}
+
+TEST_F(HudSceneTest, APressOnThePauseButtonStartsNoFlickAndItsClickPauses) {
+  Load(1);
+  StepSeconds(2.0);
+  BBSideControlHandler* flick = BBSideControlHandler::sinstance.get();
+  GamePlayScript* screen = GamePlayScript::_sInstance.get();
+  ASSERT_NE(flick, nullptr);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(BBGameManager::sInstance->_eGameState, eGameState::GamePlay);
+  engine::Vec2 onPause = screen->_GoPauseButton->getComponent<engine::RectTransform>()->screenBounds().center();
+  world().input().pushPointerDown(onPause);
+  Step();
+  EXPECT_FALSE(flick->_IsbuttonDown);
+  world().input().pushPointerUp(onPause);
+  Step();
+  EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::Pause);
+  EXPECT_TRUE(Loaded(Sub(), "Pause"));
+  // Back in play, the next press away from the button is a flick again.
+  Sub().RemoveGUIItemManager("Pause");
+  BBGameManager::sInstance->OnResumeEvent();
+  Step();
+  world().input().pushPointerDown({360, 300});
+  Step();
+  EXPECT_TRUE(flick->_IsbuttonDown);
 }
 
 TEST_F(HudSceneTest, TapToPlayStartsTheChosenModeOnceAndItsWalkInDoesNotStartItAgain) {
