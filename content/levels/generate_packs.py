@@ -20,7 +20,7 @@ HAND_LOCAL = (0.0, 2.25, 0.25)    # launch point in the shooter's frame
 MIN_S, MAX_S = 1.0, 9.0           # the flick's speed term range
 BALL_R = 0.12
 SWISH_TOL = 0.07                  # ball centre within this of the ring centre as it crosses the rim plane
-HAND_CLEAR = 0.36 + BALL_R + 0.1  # hand bounding sphere + ball + margin
+HAND_CLEAR = 0.54 + BALL_R + 0.1  # hand bounding sphere (the hand is drawn 1.5 times life size) + ball + margin
 FOV = 60.0
 ASPECT = 720.0 / 1280.0
 MIN_R, MAX_R = 3, 8
@@ -182,7 +182,7 @@ def obstacle_positions(ob, samples=48):
             a = 2 * math.pi * i / samples
             pts.append(add(pivot, (off[0], off[1] * math.cos(a) - off[2] * math.sin(a),
                                    off[1] * math.sin(a) + off[2] * math.cos(a))))
-    return [add(p, (0, 0.05, 0)) for p in pts]
+    return [add(p, (0, 0.075, 0)) for p in pts]
 
 
 def clears(hand, fwd, shot, swept):

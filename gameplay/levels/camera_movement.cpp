@@ -28,7 +28,11 @@ bool InMenu() { return GameCalls::SiGameState() == 0; }
 CameraMovement::CameraMovement() { _instance = this; }
 
 void CameraMovement::start() {
-  if (!InMenu()) return;
+  if (!InMenu()) {
+    // A scene that starts straight into a mode never flies: its camera must not cover play.
+    StopMovingCam();
+    return;
+  }
   // The shooter waits out of sight until a mode is chosen. (Hidden here rather than when the
   // component is enabled: the game manager's mode is known only once the scene is complete.)
   if (SideControlStage* stage = SideControlStage::Get(); stage && stage->playerModel)

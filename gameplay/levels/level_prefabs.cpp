@@ -22,7 +22,10 @@ void Append(engine::Mesh& into, const engine::MeshPtr& part, const Vec3& at, con
   into.append(*part, glm::translate(engine::Mat4(1.0f), at) * glm::mat4_cast(engine::quatFromEuler(euler)));
 }
 
-// An open hand held up, palm towards the shooter, on a sleeved forearm.
+// A big open foam hand held up on a sleeved forearm, drawn at kHandScale. Its palm faces across
+// the shot, towards the side camera, so what the player sees of it is what blocks the ball.
+constexpr float kHandScale = 1.5f;
+
 engine::MeshPtr HandMesh(const ObstacleLook& look) {
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->name = "BlockingHand";
@@ -35,6 +38,9 @@ engine::MeshPtr HandMesh(const ObstacleLook& look) {
   Append(*mesh, engine::meshes::capsule(0.03f, 0.14f, 8, 2), {-0.16f, 0.02f, 0}, {0, 0, 40}, look.skin);
   Append(*mesh, engine::meshes::cylinder(0.08f, 0.42f, 12), {0, -0.33f, 0.01f}, {0, 0, 0}, look.sleeve);
   Append(*mesh, engine::meshes::cylinder(0.085f, 0.06f, 12), {0, -0.14f, 0.01f}, {0, 0, 0}, Color::white());
+  const engine::Quat across = engine::angleAxis(90.0f, engine::axis::up);
+  for (Vec3& p : mesh->positions) p = across * (p * kHandScale);
+  for (Vec3& n : mesh->normals) n = across * n;
   return mesh;
 }
 
@@ -54,12 +60,12 @@ void registerObstaclePrefab(engine::World& world, const ObstacleLook& look) {
     auto* r = root->addComponent<engine::MeshRenderer>(mesh, material);
     r->castShadows = true;
     auto* box = root->addComponent<engine::BoxCollider>();
-    box->setSize({0.34f, 0.62f, 0.12f});
-    box->setCenter({0, 0.05f, 0});
+    box->setSize(Vec3(0.12f, 0.62f, 0.34f) * kHandScale);
+    box->setCenter(Vec3(0, 0.05f, 0) * kHandScale);
     box->setMaterial({0.4f, 0.5f, 0.0f});
 
     engine::GameObject* burst = w.createObject("BlockParticle", root);
-    burst->transform().setLocalPosition({0, 0.1f, -0.08f});
+    burst->transform().setLocalPosition(Vec3(0, 0.1f, -0.2f) * kHandScale);
     burst->transform().setLocalEulerAngles({0, 180, 0});
     auto* ps = burst->addComponent<engine::ParticleSystem>(48);
     ps->duration = 0.4f;

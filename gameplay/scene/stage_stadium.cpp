@@ -69,7 +69,7 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
 
   // The back wall behind the top tier, all round.
   const float depth = static_cast<float>(s.standTiers) * 0.9f + 0.5f;
-  const float wallHeight = static_cast<float>(s.standTiers) * 0.5f + 6.0f;
+  const float wallHeight = static_cast<float>(s.standTiers) * 0.5f + 12.0f;
   AppendBox(*walls, {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, -(halfZ + depth)), 0, s.wallColor);
   AppendBox(*walls, {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, halfZ + depth), 0, s.wallColor);
   AppendBox(*walls, {0.5f, wallHeight, 2 * (halfZ + depth)}, c + Vec3(-(halfX + depth), 0.5f * wallHeight, 0), 0, s.wallColor);
@@ -87,7 +87,23 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
     AppendBox(*walls, {3.9f, 0.9f, 0.15f}, c + Vec3(x, 0.45f, -boardZ), 0, ads[(n + 2) % 3]);
   }
 
+  // Floodlight panels high on the walls, drawn unlit so they glow.
+  auto lights = std::make_shared<engine::Mesh>();
+  lights->name = "ArenaLights";
+  const Color glow(1.0f, 0.96f, 0.85f, 1);
+  const float lightY = wallHeight - 2.5f;
+  for (int i = -3; i <= 3; ++i) {
+    const float fx = static_cast<float>(i) / 3.0f;
+    AppendBox(*lights, {2.2f, 0.7f, 0.2f}, c + Vec3(fx * (halfX + depth - 3), lightY, -(halfZ + depth) + 0.4f), 0, glow);
+    AppendBox(*lights, {2.2f, 0.7f, 0.2f}, c + Vec3(fx * (halfX + depth - 3), lightY, halfZ + depth - 0.4f), 0, glow);
+    AppendBox(*lights, {0.2f, 0.7f, 2.2f}, c + Vec3(-(halfX + depth) + 0.4f, lightY, fx * (halfZ + depth - 3)), 0, glow);
+    AppendBox(*lights, {0.2f, 0.7f, 2.2f}, c + Vec3(halfX + depth - 0.4f, lightY, fx * (halfZ + depth - 3)), 0, glow);
+  }
+
   parts.stadium = w.createObject("Stadium");
+  auto unlit = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());
+  unlit->name = "ArenaLights";
+  MeshObject(w, "ArenaLights", parts.stadium, lights, unlit, {0, 0, 0}, {0, 0, 0}, false);
   auto white = LitMaterial("Stadium", Color::white(), 0.05f);
   MeshObject(w, "Stands", parts.stadium, stands, white, {0, 0, 0}, {0, 0, 0}, false);
   MeshObject(w, "Crowd", parts.stadium, crowd, white, {0, 0, 0}, {0, 0, 0}, false);

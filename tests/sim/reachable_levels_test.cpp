@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kDt = 0.02f;
 constexpr float kBall = 0.12f;
-constexpr float kHandReach = 0.36f + kBall + 0.03f;  // the hand's bounding sphere, the ball, a margin
+constexpr float kHandReach = 0.54f + kBall + 0.03f;  // the hand's bounding sphere, the ball, a margin
 constexpr float kCentreTolerance = 0.07f;
 
 struct Candidate {
@@ -92,7 +92,7 @@ struct Shot {
       for (int i = 0; i <= 40; ++i) {
         const double t = flight * i / 40;
         const Vec3 p = hand + v * static_cast<float>(t) + Vec3(0, -4.905f, 0) * static_cast<float>(t * t);
-        if (glm::length(p - (HandAt(*h, now, launch + t) + Vec3(0, 0.05f, 0))) < kHandReach) return false;
+        if (glm::length(p - (HandAt(*h, now, launch + t) + Vec3(0, 0.075f, 0))) < kHandReach) return false;
       }
     return true;
   }
