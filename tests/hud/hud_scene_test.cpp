@@ -9,6 +9,7 @@
 #include "gameplay/hud/gui_handler.h"
 #include "gameplay/hud/hud_calls.h"
 #include "gameplay/hud/hud_scene.h"
+#include "gameplay/hud/hud_scripting.h"
 #include "gameplay/levels/game_calls.h"
 #include "gameplay/modes/game_mode_handler.h"
 #include "gameplay/scene/side_control_scene.h"
@@ -20,6 +21,7 @@
 #include "gui/screen_manager.h"
 
 #include "engine/core/random.h"
+#include "engine/platform/script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_query.h"
 
@@ -125,6 +127,46 @@ TEST_F(HudSceneTest, TimeAttackPlaysOutToTimeOutAndThenTheReviveOffer) {
   EXPECT_FALSE(Loaded(Main(), "Gameplay"));
   EXPECT_EQ(Played("Revive"), 1);
   EXPECT_FLOAT_EQ(modes->_fRefTime, 0.0f);
+}
+
+TEST_F(HudSceneTest, AScriptedTimeAttackGameWithoutShotsEndsAfterItsMinuteAndReportsIt) {
+  using json = nlohmann::json;
+  engine::platform::ScriptRegistry::instance().clear();
+  registerHudScripting();
+  std::string error;
+  auto script = engine::platform::parseScript(
+      json{{"dt", kDt},
+           {"events", json::array({{{"wait_screen", "TimeOut"}, {"timeout", 70}}, {{"snapshot", "timeout"}},
+                                   {{"wait_screen", "Revive"}, {"timeout", 5}}, {{"wait", 0.5}}})}},
+      "time_attack.json", error);
+  ASSERT_TRUE(script) << error;
+  Load(2);
+  engine::audio::clearPlayLog();
+  engine::platform::ScriptRunner runner(*script, world());
+  ASSERT_TRUE(runner.prepare(error)) << error;
+  while (!runner.finished()) {
+    runner.beforeFrame();
+    Step();
+    runner.afterFrame();
+  }
+  EXPECT_EQ(runner.exitKind(), "end") << runner.failure();
+  json r = runner.report();
+  EXPECT_NEAR(r["snapshots"]["timeout"]["seconds"].get<double>(), 60, 0.2);
+  EXPECT_EQ(r["snapshots"]["timeout"]["screens"]["main"], json::array({"Gameplay"}));
+  EXPECT_EQ(r["snapshots"]["timeout"]["screens"]["popup"], json::array({"TimeOut"}));
+  EXPECT_EQ(r["screens"], (json{{"main", json::array()}, {"sub", json::array()}, {"popup", {"Revive"}}}));
+  // The buzzer in each of the last five seconds, then the time-out and the offer (the music and
+  // the shooter's dribble aside).
+  std::vector<std::string> tail;
+  for (const json& s : r["sounds"])
+    if (s["clip"] != "Gameplay" && s["clip"] != "MainMenu" && s["clip"] != "BallTap") tail.push_back(s["clip"]);
+  std::vector<std::string> expected(5, "TimeOutBuzzer");
+  expected.push_back("TimeOutPopUP");
+  expected.push_back("Revive");
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(r["data"]["_CurrentScore"], 0);
+  EXPECT_EQ(r["data"]["_Timeremains"], 0);
+  engine::platform::ScriptRegistry::instance().clear();
 }
 
 TEST_F(HudSceneTest, ArcadeShowsItsStockAndGoesStraightToTheOfferWhenTheBallsAreOut) {
