@@ -8,14 +8,30 @@
 namespace {
 // Below this displacement (metres) the net counts as hanging still.
 constexpr float kStillShift = 0.002f;
+// Settling: nodes moving less than this per frame, for this many frames.
+constexpr float kSettleStep = 0.001f;
+constexpr int kSettleFrames = 10;
 }
 
-void NetMeshFollower::Bind(engine::NetCloth& cloth) {
-  const auto& nodes = cloth.nodePositions();
+bool NetMeshFollower::Settled(const std::vector<engine::Vec3>& nodes) {
+  if (mLocalNodes.size() != nodes.size()) {
+    mLocalNodes.assign(nodes.size(), engine::Vec3(0));
+    miStillFrames = -1;
+  }
   const engine::Mat4 toLocal = transform().worldToLocal();
-  mRestNodes.resize(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) mRestNodes[i] = engine::Vec3(toLocal * engine::Vec4(nodes[i], 1.0f));
-  mNodeShift.assign(nodes.size(), engine::Vec3(0));
+  float step = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const engine::Vec3 local(toLocal * engine::Vec4(nodes[i], 1.0f));
+    step = std::max(step, glm::length(local - mLocalNodes[i]));
+    mLocalNodes[i] = local;
+  }
+  miStillFrames = (miStillFrames >= 0 && step < kSettleStep) ? miStillFrames + 1 : 0;
+  return miStillFrames >= kSettleFrames;
+}
+
+void NetMeshFollower::Bind() {
+  mRestNodes = mLocalNodes;
+  mNodeShift.assign(mRestNodes.size(), engine::Vec3(0));
   mRestVertices = _Mesh->positions;
   mBindings.resize(mRestVertices.size());
   // Each vertex follows its nearest nodes, weighted by inverse distance.
@@ -46,7 +62,11 @@ void NetMeshFollower::lateUpdate() {
   if (!cloth || !_Mesh) return;
   const auto& nodes = cloth->nodePositions();
   if (nodes.empty()) return;
-  if (!mbBound || nodes.size() != mRestNodes.size()) Bind(*cloth);
+  if (!mbBound || nodes.size() != mRestNodes.size()) {
+    mbBound = false;
+    if (!Settled(nodes)) return;
+    Bind();
+  }
   const engine::Mat4 toLocal = transform().worldToLocal();
   float largest = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {

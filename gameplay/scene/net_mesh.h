@@ -26,11 +26,16 @@ class NetMeshFollower : public engine::Component {
     std::array<int, kWeights> node{};
     std::array<float, kWeights> weight{};
   };
-  void Bind(engine::NetCloth& cloth);
+  // Takes the cloth's settled pose as the mesh's rest pose.
+  void Bind();
+  // True once the cloth has hung still for a few frames (it sags a little when first hung).
+  bool Settled(const std::vector<engine::Vec3>& nodes);
 
   std::vector<engine::Vec3> mRestVertices;
   std::vector<engine::Vec3> mRestNodes;   // node positions at rest, in this object's frame
   std::vector<engine::Vec3> mNodeShift;   // this frame's node displacement from rest
+  std::vector<engine::Vec3> mLocalNodes;  // this frame's nodes in this object's frame
+  int miStillFrames = 0;
   std::vector<Binding> mBindings;
   bool mbBound = false;
   bool mbBent = false;

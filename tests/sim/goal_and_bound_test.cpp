@@ -4,7 +4,10 @@
 // court are removed.
 #include "scene_fixture.h"
 
+#include "gameplay/scene/net_mesh.h"
 #include "gameplay/scene/shot_bound.h"
+
+#include <algorithm>
 
 using namespace simtest;
 
@@ -118,4 +121,31 @@ TEST(ShotBound, BallsInTheHandAreNotWatchedAndFiredBallsLeavingAreRemoved) {
   f.run(8.0);
   EXPECT_EQ(rec(held).count("enter", "Basketcourt"), 0) << "a ball never thrown is never ended";
   EXPECT_EQ(bound->ShotsEnded(), 0);
+}
+
+TEST(Net, BendsAsABallGoesThroughAndHangsStillAgainAfter) {
+  SceneFixture f;
+  const SideControlParts& parts = f.load();
+  f.run(1.5);  // a freshly hung net sags a little first
+  auto* net = parts.net->getComponent<NetMeshFollower>();
+  ASSERT_NE(net, nullptr);
+  ASSERT_NE(net->_Mesh, nullptr);
+  const std::vector<Vec3> rest = net->_Mesh->positions;
+  EXPECT_FALSE(net->Bent());
+  auto [p0, v0] = ThrowThrough(parts.ringCentre, Vec3(0, -5, 2), 0.7f);
+  engine::GameObject* ball = f.ball(p0, v0);
+  float largest = 0;
+  f.runUntil(
+      [&] {
+        for (size_t i = 0; i < rest.size(); ++i)
+          largest = std::max(largest, glm::length(net->_Mesh->positions[i] - rest[i]));
+        return rec(ball).count("enter", "Basketcourt") > 0;
+      },
+      3.0);
+  EXPECT_GT(largest, 0.02f) << "the ball pushed the net";
+  f.world.destroy(ball);
+  f.run(6.0);
+  float left = 0;
+  for (size_t i = 0; i < rest.size(); ++i) left = std::max(left, glm::length(net->_Mesh->positions[i] - rest[i]));
+  EXPECT_LT(left, 0.01f) << "and it settles back";
 }
