@@ -5,12 +5,13 @@
 #include "gameplay/cosmetics/particle_handler.h"
 #include "gameplay/cosmetics/player_ball_texture_changing.h"
 #include "gameplay/hud/hud_scene.h"
-#include "gameplay/levels/game_calls.h"
 #include "gameplay/pref_keys.h"
 #include "gameplay/scene/side_control_scene.h"
 #include "gameplay/shot/bb_game_manager.h"
 #include "gameplay/shot/bb_side_control_handler.h"
+#include "gameplay/shot/flick_bot.h"
 #include "gameplay/shot/hooks/effects_hook.h"
+#include "gameplay/shot/shot_log.h"
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/tutorial/tutorial_calls.h"
 #include "gameplay/tutorial/tutorial_scene.h"
@@ -136,32 +137,65 @@ TEST_F(ScenePlay, TheSwipeTrailDrawsOnlyThroughItsOwnCamera) {
   EXPECT_EQ(drag->mSwipeObjRef->layer, kSwipeLayer);
 }
 
-TEST_F(ScenePlay, TheLevelLoadersOverlayIsTheTutorialAndFreezesPlayUntilATap) {
+// Arcade straight from the scene start: the first pack brings the lesson, which holds play
+// (the flick control takes no press) and repeats until a tap; after the tap the ball already
+// in the shooter's hands goes at once.
+TEST_F(ScenePlay, ArcadeOpensWithTheLessonAndATapHandsTheBallOver) {
   world.prefs().setInt(PrefKeys::PlayerNumb, 0);
-  Load(0);
-  Frames(2);
-  BBGameManager* gm = BBGameManager::sInstance.get();
-  BBSideControlHandler* control = BBSideControlHandler::sinstance.get();
+  ShotLog::Instance().Clear();
+  Load(1);
+  BBGameManager* gm = nullptr;
+  BBSideControlHandler* control = nullptr;
+  TutorialScript* lesson = nullptr;
+  for (int i = 0; i < 180 && !lesson; ++i) {
+    Frames(1);
+    auto found = world.findObjectsOfType<TutorialScript>(true);
+    if (!found.empty()) lesson = found.front();
+  }
+  ASSERT_TRUE(lesson) << "the first pack shows the lesson";
+  gm = BBGameManager::sInstance.get();
+  control = BBSideControlHandler::sinstance.get();
   ASSERT_TRUE(gm && control);
-  ASSERT_FALSE(control->mListtransdots.size() < 3);
-  gm->_eGameState = eGameState::GamePlay;
-  // What the level loader does with the first pack.
-  engine::GameObject* page = GameCalls::InstantiateTutorialPage();
-  ASSERT_TRUE(page);
-  ASSERT_TRUE(page->getComponent<TutorialScript>());
-  Frames(2);
-  EXPECT_EQ(gm->_eGameState, eGameState::None);
+
+  int replaced = 0;
+  for (int i = 0; i < 60 * 10; ++i) {
+    Frames(1);
+    auto live = world.findObjectsOfType<TutorialScript>(true);
+    std::erase_if(live, [](TutorialScript* t) { return t->gameObject().destroyPending(); });
+    ASSERT_EQ(live.size(), 1u) << "frame " << i;
+    if (live.front() != lesson) ++replaced;
+    lesson = live.front();
+    ASSERT_EQ(gm->_eGameState, eGameState::None) << "frame " << i;
+    ASSERT_FALSE(control->AcceptsPress()) << "frame " << i;
+  }
+  EXPECT_GE(replaced, 1) << "left alone, the lesson runs again in a fresh overlay";
   for (const engine::ObjectRef& dot : control->mListtransdots) EXPECT_FALSE(dot->activeSelf());
 
-  world.input().pushPointerDown({360, 640});
+  world.input().pushPointerDown({500, 900});
   Frames(1);
-  world.input().pushPointerUp({360, 640});
-  Frames(2);
-  EXPECT_TRUE(world.findObjectsOfType<TutorialScript>(true).empty());
+  world.input().pushPointerUp({500, 900});
+  Frames(1);
   EXPECT_EQ(gm->_eGameState, eGameState::GamePlay);
-  // Shooter 0 keeps his two farthest dots hidden.
+  Frames(1);
+  EXPECT_TRUE(world.findObjectsOfType<TutorialScript>(true).empty());
   const size_t n = control->mListtransdots.size();
   for (size_t i = 0; i < n; ++i) EXPECT_EQ(control->mListtransdots[i]->activeSelf(), i + 2 < n) << i;
+  ASSERT_TRUE(control->AcceptsPress()) << "the ball in hand can be flicked at once";
+
+  FlickPlan plan;
+  std::string why;
+  ASSERT_TRUE(FlickBot::Plan(world, eFlickAim::Goal, dt, plan, why)) << why;
+  Frames(plan.waitFrames);
+  world.input().pushPointerDown(plan.start);
+  Frames(1);
+  for (int i = 1; i <= FlickBot::kDragFrames; ++i) {
+    world.input().pushPointerMove(plan.start + (plan.end - plan.start) * (static_cast<float>(i) / FlickBot::kDragFrames));
+    Frames(1);
+  }
+  world.input().pushPointerUp(plan.end);
+  for (int i = 0; i < 60 * 6 && ShotLog::Instance().Records().empty(); ++i) Frames(1);
+  ASSERT_EQ(ShotLog::Instance().Records().size(), 1u);
+  EXPECT_NE(ShotLog::Instance().Records().front().outcome, "miss");
 }
 
 }  // namespace
