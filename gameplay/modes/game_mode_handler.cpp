@@ -152,7 +152,7 @@ void GameModeHandler::GoalMade() {
     _bIsReleased = false;
     if (++miGoalfail >= 3) {
       miGoalfail = 0;
-      invoke(kFailureDelay, [this] { PlayerFailAnimation(); });
+      ScheduleReaction(kFailureDelay, false);
     }
     SetQuickShotBarValue(FillBar(), 0);
     BasedOnBallSelection(eBallFeatures::ComboShot);
@@ -181,7 +181,7 @@ void GameModeHandler::GoalMade() {
     data->_BonusText(data->_BonusText() + 1);
     ++miBonusRef;
     miRefCombo = data->_iComboRef + 3;
-    invoke(kSuccessDelay, [this] { PlaySuccessAnimation(); });
+    ScheduleReaction(kSuccessDelay, true);
   }
   ScoreBasedOnCombo();
   BBGameManager* gm = Manager();
@@ -247,7 +247,7 @@ void GameModeHandler::ResetCombos() {
     data->_iComboRef = 0;
   }
   if (miRefCombo > 3) {
-    invoke(kFailureDelay, [this] { PlayerFailAnimation(); });
+    ScheduleReaction(kFailureDelay, false);
     miGoalfail = 0;
   }
   miRefCombo = 3;
@@ -406,6 +406,15 @@ void GameModeHandler::ForSecondBall() {
 }
 
 // ---- reactions -------------------------------------------------------------------------
+
+void GameModeHandler::ScheduleReaction(double delay, bool success) {
+  ++mPendingReactions;
+  invoke(delay, [this, success] {
+    --mPendingReactions;
+    if (success) PlaySuccessAnimation();
+    else PlayerFailAnimation();
+  });
+}
 
 void GameModeHandler::PlaySuccessAnimation() { SuccessOrFailure(true); }
 void GameModeHandler::PlayerFailAnimation() { SuccessOrFailure(false); }

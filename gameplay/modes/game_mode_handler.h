@@ -89,6 +89,9 @@ class GameModeHandler : public engine::Component {
   void IncreaseQuickShotTimeSpan(float seconds);
   void ParticleFillbar(engine::Image* image);
 
+  // A cheer or disappointment of the shooter is due (it takes the shooter over when it comes).
+  bool ReactionPending() const { return mPendingReactions > 0; }
+
   // Every field by name (the report's "mode_state").
   nlohmann::json ToJson() const;
 
@@ -107,6 +110,7 @@ class GameModeHandler : public engine::Component {
   void PlaySuccessAnimation();
   void PlayerFailAnimation();
   void SuccessOrFailure(bool success);
+  void ScheduleReaction(double delay, bool success);
   void Cancel();
   void disableCancelation();
   void EndPlay();
@@ -118,4 +122,5 @@ class GameModeHandler : public engine::Component {
   engine::Ref<BBGameManager> mManager;
   int mCountUpSteps = 0;         // steps of the count-up in progress
   bool mPlayStarted = false;     // tap to play has started this scene's game
+  int mPendingReactions = 0;
 };

@@ -37,17 +37,21 @@ struct Aimer {
   Aimer(engine::World& w, BBSideControlHandler& c) : world(w), control(c) {}
 
   // A drag of `length` pixels at `degrees` above the direction towards the goal (negative:
-  // below), centred on the screen.
+  // below). An upward drag is centred on the screen; a downward one starts at the centre. The
+  // press stays in the lower and middle part, clear of the buttons along the top.
   Drag At(float degrees, float length) const {
     const float a = degrees * engine::kDeg2Rad;
     const engine::Vec2 d = engine::Vec2(std::cos(a) * side, std::sin(a)) * length;
-    return {centre - d * 0.5f, centre + d * 0.5f};
+    const engine::Vec2 start = degrees >= 0 ? centre - d * 0.5f : centre - engine::Vec2(d.x * 0.5f, 0);
+    return {start, start + d};
   }
   float LongestDrag(float degrees) const {
     const float a = degrees * engine::kDeg2Rad;
     const float c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
     const float byWidth = c > 1e-4f ? (width - 2 * FlickBot::kEdgeMargin) / c : 1e9f;
-    const float byHeight = s > 1e-4f ? (height - 2 * FlickBot::kEdgeMargin) / s : 1e9f;
+    // Downwards only the lower half is there to drag through.
+    const float room = degrees >= 0 ? height - 2 * FlickBot::kEdgeMargin : centre.y - FlickBot::kEdgeMargin;
+    const float byHeight = s > 1e-4f ? room / s : 1e9f;
     return std::max(0.0f, std::min(byWidth, byHeight));
   }
   engine::Vec3 Velocity(const Drag& d) const { return control.PredictVelocity(d.start, d.end); }

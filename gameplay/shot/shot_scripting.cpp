@@ -46,7 +46,8 @@ bool ReadTimeout(const json& event, double fallback, double& out, std::string& e
   return true;
 }
 
-// The shooter is ready for the next shot and no thrown ball is still on its way.
+// The shooter is ready for the next shot, no thrown ball is still on its way and no reaction
+// of the shooter is due.
 bool ShotIdle() {
   BBSideControlHandler* control = BBSideControlHandler::sinstance.get();
   if (!control || !control->isActiveAndEnabled() || !control->mTrFlickObject) return false;
@@ -61,12 +62,14 @@ bool ShotIdle() {
   if (engine::GameObject* thrown = control->_GoThrowedBall.get())
     if (auto* handler = thrown->getComponent<BBFlickItemHandler>(); handler && !handler->mbIsGrounded) return false;
   GameModeHandler* mode = GameModeHandler::_instance.get();
-  return !mode || !mode->_bIsGoalDone;
+  return !mode || (!mode->_bIsGoalDone && !mode->ReactionPending());
 }
 
+// The game takes a press now, and no cheer or disappointment is about to take the throw over.
 bool AcceptsPress() {
   BBSideControlHandler* control = BBSideControlHandler::sinstance.get();
-  return control && control->AcceptsPress();
+  GameModeHandler* mode = GameModeHandler::_instance.get();
+  return control && control->AcceptsPress() && !(mode && mode->ReactionPending());
 }
 
 class FlickTask : public ScriptTask {
