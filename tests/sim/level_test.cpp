@@ -4,6 +4,8 @@
 #include "scene_fixture.h"
 
 #include "gameplay/levels/basket_handler.h"
+#include "gameplay/levels/bb_level_manager.h"
+#include "gameplay/levels/level_editor_swapper.h"
 #include "gameplay/levels/level_editor.h"
 #include "gameplay/levels/level_handler.h"
 #include "gameplay/levels/level_play_links.h"
@@ -11,6 +13,7 @@
 #include "gameplay/levels/obstacle_handler.h"
 #include "gameplay/levels/player_handler.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -260,4 +263,68 @@ TEST(LevelPacks, TheShippedPacksPlayThroughFromTheScene) {
     if (links->CurrentPack() != kinds.back()) kinds.push_back(links->CurrentPack());
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"first", "easy", "medium", "hard", "medium", "hard"}));
+}
+
+TEST(LevelAuthoring, FlagsLoadStepCaptureAndSwapLevels) {
+  SceneFixture f;
+  const SideControlParts& parts = f.load();
+  engine::GameObject* packObject = f.world.createObject("TestPack");
+  auto* pack = packObject->addComponent<LevelEditor>();
+  auto* swapper = packObject->addComponent<LevelEditorSwapper>();
+  pack->_bisLevelEditMode = true;
+  for (int i = 0; i < 3; ++i) pack->_Levels.push_back(MakeLevel(4 + i, 1, Vec3(static_cast<float>(i), 5, 0), Quat(1, 0, 0, 0)));
+  pack->_iCurrentLevel = 0;
+  pack->_bNextLevel = true;
+  f.world.step(0.02f);
+  EXPECT_EQ(pack->_iCurrentLevel, 1);
+  EXPECT_FALSE(pack->_bNextLevel) << "a flag clears itself";
+  pack->_bLoadCurrentLevel = true;
+  f.world.step(0.02f);
+  EXPECT_EQ(PlayerHandler::_sinstance->_PlayerInfo._iArcRadius, 5);
+  EXPECT_NEAR(parts.userCamera->transform().position().x, 1.0f, 1e-5f);
+  // Capture: the shooter and camera as they stand now go into the current level.
+  PlayerHandler::_sinstance->_PlayerInfo._iPosNumber = 2;
+  parts.userCamera->transform().setPosition(Vec3(9, 9, 9));
+  pack->_bSaveLevel = true;
+  f.world.step(0.02f);
+  EXPECT_EQ(pack->_Levels[1]._PlayerInfo._iPosNumber, 2);
+  EXPECT_EQ(pack->_Levels[1]._liCamInfo._Postion, Vec3(9, 9, 9));
+  // Swap and delete.
+  swapper->_iLevelToSwap = 0;
+  swapper->_iLevelToBeSwapped = 2;
+  swapper->_bSwapLevels = true;
+  f.world.step(0.02f);
+  EXPECT_EQ(pack->_Levels[0]._PlayerInfo._iArcRadius, 6);
+  EXPECT_EQ(pack->_Levels[2]._PlayerInfo._iArcRadius, 4);
+  swapper->_iLevelToDelete = 1;
+  swapper->_bDeleteLevel = true;
+  f.world.step(0.02f);
+  ASSERT_EQ(pack->_Levels.size(), 2u);
+  EXPECT_EQ(pack->_Levels[1]._PlayerInfo._iArcRadius, 4);
+  swapper->_iLevelToDelete = 7;  // out of range: nothing happens
+  swapper->_bDeleteLevel = true;
+  f.world.step(0.02f);
+  EXPECT_EQ(pack->_Levels.size(), 2u);
+}
+
+TEST(ArcPositions, NeverTheSameSpotTwiceRunning) {
+  SceneFixture f;
+  f.load();
+  auto* arcs = f.world.createObject("Arcs")->addComponent<BBLevelManager>();
+  EXPECT_EQ(arcs->GetPlayerNewPos(), Vec3(0)) << "an empty list keeps the current spot";
+  arcs->mListV3ControllerPos = {Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0), Vec3(4, 0, 0)};
+  Vec3 last = arcs->GetPlayerNewPos();
+  for (int i = 0; i < 40; ++i) {
+    const Vec3 next = arcs->GetPlayerNewPos();
+    EXPECT_NE(next, last);
+    last = next;
+  }
+  arcs->RemoveCurrentPosAfterLevel();
+  EXPECT_EQ(arcs->mListV3ControllerPos.size(), 3u);
+  EXPECT_EQ(std::count(arcs->mListV3ControllerPos.begin(), arcs->mListV3ControllerPos.end(), last), 0);
+  arcs->mListV3ControllerPos = {Vec3(7, 0, 0)};
+  EXPECT_EQ(arcs->GetPlayerNewPos(), Vec3(7, 0, 0));
+  arcs->_iStartRadius = 5;
+  arcs->Init();
+  EXPECT_EQ(arcs->_iCurrentRadius, 5);
 }
