@@ -4,7 +4,15 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene3d/screen.h"
+#include "gameplay/cosmetics/cosmetics_scene.h"
+#include "gameplay/hud/hud_scene.h"
+#include "gameplay/hud/hud_scripting.h"
 #include "gameplay/scene/side_control_scene.h"
+#include "gameplay/shot/shot_scene.h"
+#include "gameplay/shot/shot_scripting.h"
+#include "gameplay/tutorial/tutorial_scene.h"
+#include "screens/screens_area.h"
 #include "hv/server/server.h"
 
 #include <filesystem>
@@ -45,6 +53,24 @@ void startBackend(Services& s, const engine::platform::ShellOptions& options) {
   }
 }
 
+// Every area of the game attaches itself to the scene, registers its screens and its
+// scripted-play verbs and report fields. Once per process: the contributors stay for every load.
+void registerGameAreas(engine::World& world) {
+  static bool areasAdded = false;
+  if (!areasAdded) {
+    areasAdded = true;
+    registerShotArea();
+    registerHudArea();
+    AddTutorialToSideControl();
+    AddCosmeticsToSideControl();
+    registerShotScripting();
+    registerHudScripting();
+  }
+  std::string error;
+  if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
+  registerSideControlScene(world);
+}
+
 }  // namespace
 
 engine::platform::GameDefinition makeGameDefinition(const engine::platform::ShellOptions& options) {
@@ -55,9 +81,13 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
     startBackend(*services, options);
-    registerSideControlScene(world);
+    registerGameAreas(world);
   };
   game.firstScene = "SideControl";
+  // Cameras read the screen size from the scene model; the script or window decided it.
+  game.beforeFirstScene = [](engine::World& world) {
+    engine::screen::setSize(world.input().screenWidth(), world.input().screenHeight());
+  };
   game.tearDown = [services](engine::World&) {
     if (services->server) services->server->stop();
     services->server.reset();

@@ -4,6 +4,7 @@
 #include "engine/platform/script.h"
 #include "engine/platform/shell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -83,7 +84,14 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
     script = loadScript(*options.scriptPath, error);
     if (!script) return failWith(2, error);
   } else if (!presenter || options.offscreen) {
+    // Without a script: run long enough to take the last screenshot asked for.
     script = Script{};
+    double last = 0;
+    for (const Screenshot& shot : options.screenshots) last = std::max(last, shot.atSeconds);
+    if (last > 0) {
+      script->events = json::array({json{{"wait", last + 0.1}}});
+      script->maxSeconds = last + 10;
+    }
   }
 
   std::optional<ScriptRunner> runner;
@@ -97,6 +105,7 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   if (options.seed) random().setSeed(*options.seed);
 
   if (presenter && !presenter->open(world, error)) return failWith(1, error);
+  if (game.beforeFirstScene) game.beforeFirstScene(world);
   if (!game.firstScene.empty()) {
     if (!world.hasScene(game.firstScene)) return failWith(1, "no scene named \"" + game.firstScene + "\" is registered");
     world.loadSceneNow(game.firstScene);

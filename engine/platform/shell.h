@@ -37,6 +37,8 @@ struct GameDefinition {
   // Registers scenes, prefabs, verbs and report fields; called once before the first scene.
   std::function<void(World&)> setUp;
   std::string firstScene;
+  // Called once after the script's set-up (prefs, clock, screen) and before the first scene.
+  std::function<void(World&)> beforeFirstScene;
   // Called once per frame before the world steps (platform glue, e.g. network completions).
   std::function<void(World&)> beforeFrame;
   // Called once when the shell ends (flush, stop embedded services).

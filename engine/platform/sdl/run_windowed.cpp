@@ -1,5 +1,9 @@
 // The windowed (or offscreen) run: the SDL presenter around the shared session loop.
+#include "engine/platform/sdl/browser.h"
+#include "engine/platform/sdl/clipboard.h"
+#include "engine/platform/sdl/deep_link_listener.h"
 #include "engine/platform/sdl/sdl_presenter.h"
+#include "engine/platform/services.h"
 #include "engine/platform/shell.h"
 #include "engine/render/render_demo.h"
 
@@ -24,8 +28,21 @@ int runWindowed(const ShellOptions& options, const GameDefinition& game) {
   // Offscreen runs are for machines: no speakers, no listener for a browser.
   s.audio = !options.offscreen;
   s.deepLinks = !options.offscreen;
+  PlatformServices services;
+  if (!options.offscreen) {
+    services.openUrl = [](const std::string& url, std::string* error) { return engine::platform::openUrl(url, error); };
+    services.setClipboardText = [](const std::string& text) { return setClipboardText(text); };
+    services.clipboardText = [] { return clipboardText(); };
+    services.deepLinkBase = [] {
+      DeepLinkListener* l = activeDeepLinkListener();
+      return l ? l->baseUrl() : std::string();
+    };
+  }
+  setPlatformServices(std::move(services));
   SdlPresenter presenter(std::move(s));
-  return runSession(options, g, &presenter);
+  int code = runSession(options, g, &presenter);
+  setPlatformServices({});
+  return code;
 }
 
 }  // namespace engine::platform

@@ -1,0 +1,37 @@
+#include "engine/platform/services.h"
+
+#include "engine/core/log.h"
+
+namespace engine::platform {
+namespace {
+PlatformServices& current() {
+  static PlatformServices s;
+  return s;
+}
+}  // namespace
+
+void setPlatformServices(PlatformServices services) { current() = std::move(services); }
+const PlatformServices& platformServices() { return current(); }
+
+bool openInBrowser(const std::string& url, std::string* error) {
+  if (!current().openUrl) {
+    log::infof("No browser in this run; not opening {}", url);
+    if (error) *error = "no browser in this run";
+    return false;
+  }
+  return current().openUrl(url, error);
+}
+
+bool copyToClipboard(const std::string& text) {
+  if (!current().setClipboardText) {
+    log::info("No clipboard in this run");
+    return false;
+  }
+  return current().setClipboardText(text);
+}
+
+std::string pasteFromClipboard() { return current().clipboardText ? current().clipboardText() : std::string(); }
+
+std::string deepLinkBase() { return current().deepLinkBase ? current().deepLinkBase() : std::string(); }
+
+}  // namespace engine::platform
