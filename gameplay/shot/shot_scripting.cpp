@@ -62,14 +62,15 @@ bool ShotIdle() {
   if (engine::GameObject* thrown = control->_GoThrowedBall.get())
     if (auto* handler = thrown->getComponent<BBFlickItemHandler>(); handler && !handler->mbIsGrounded) return false;
   GameModeHandler* mode = GameModeHandler::_instance.get();
-  return !mode || (!mode->_bIsGoalDone && !mode->ReactionPending());
+  return !control->isInvoking() && (!mode || (!mode->_bIsGoalDone && !mode->ReactionPending()));
 }
 
-// The game takes a press now, and no cheer or disappointment is about to take the throw over.
+// The game takes a press now, and no cheer or disappointment is about to take the throw over
+// (one due from the game modes, or the end of one still running on the flick control).
 bool AcceptsPress() {
   BBSideControlHandler* control = BBSideControlHandler::sinstance.get();
   GameModeHandler* mode = GameModeHandler::_instance.get();
-  return control && control->AcceptsPress() && !(mode && mode->ReactionPending());
+  return control && control->AcceptsPress() && !control->isInvoking() && !(mode && mode->ReactionPending());
 }
 
 class FlickTask : public ScriptTask {

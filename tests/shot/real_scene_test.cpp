@@ -20,6 +20,7 @@
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/shot/shot_scripting.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,19 @@ namespace {
 
 using engine::platform::json;
 using engine::platform::TaskStatus;
+
+// What a ball touches and enters, in order, with the game time.
+class Touches : public engine::Component {
+ public:
+  std::string seen;
+  void onCollisionEnter(const engine::Contact& c) override { Note("touch", c); }
+  void onTriggerEnter(const engine::Contact& c) override { Note("enter", c); }
+
+ private:
+  void Note(const char* what, const engine::Contact& c) {
+    seen += fmt::format(" {} {} at {:.2f}", what, c.other ? c.other->name() : "?", world().time().now());
+  }
+};
 
 class RealScene : public ::testing::Test {
  protected:
@@ -172,13 +186,23 @@ TEST_F(RealScene, TheBotScoresOnTheLevelsOfTheShippedPacks) {
           continue;
         }
         const size_t before = ShotLog::Instance().Records().size();
+        Touches* touches = BBSideControlHandler::sinstance->mTrFlickObject->addComponent<Touches>();
         ASSERT_EQ(Do({{"flick", "goal"}}, 25), TaskStatus::Done) << lastReason;
         const std::string got = Outcome(before);
+        std::string seen = touches->seen;
+        if (got == "none") {
+          BBSideControlHandler* c = BBSideControlHandler::sinstance.get();
+          seen += fmt::format(" [no shot: shooter {} state {} ball {} down {} pause {} mode-pause {} cancel {}]",
+                              ToString(c->mePlayerState), ToString(BBGameManager::sInstance->_eGameState),
+                              c->mTrFlickObject ? c->mTrFlickObject->name() : "-", c->_IsbuttonDown,
+                              c->_IsInputOnPauseButton, GameModeHandler::_instance->IsInPause,
+                              GameModeHandler::_instance->_BInputCancelation);
+        }
         ++levels;
         if (got == "goal" || got == "perfect") ++scored;
-        else missed.push_back(pack.name + " #" + std::to_string(index));
-        // Let a goal's own level load pass before the next level is set by hand.
-        Run(1.5);
+        else missed.push_back(pack.name + " #" + std::to_string(index) + seen + Log(2));
+        // Let a goal's own level load and its next ball pass before the next level is set.
+        Do({{"wait_idle", true}}, 15);
       }
     }
   };
@@ -191,6 +215,7 @@ TEST_F(RealScene, TheBotScoresOnTheLevelsOfTheShippedPacks) {
   for (const std::string& m : missed) list += m + "; ";
   RecordProperty("levels", levels);
   RecordProperty("scored", scored);
+  RecordProperty("missed", list);
   EXPECT_GE(static_cast<double>(scored), 0.95 * levels) << scored << " of " << levels << " scored; missed: " << list;
 }
 
