@@ -27,5 +27,8 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
