@@ -188,6 +188,65 @@ TEST_F(HudSceneTest, ArcadeShowsItsStockAndGoesStraightToTheOfferWhenTheBallsAre
   EXPECT_EQ(BBGameManager::sInstance->_eGameState, eGameState::Revive);
 }
 
+// The breakdown the scoring writes into the real pop-up, case by case (quick-shot bonus and
+// balls earned present or not), where the coins line ends up, and the goal applied on closing.
+struct BreakdownCase {
+  int bonus, balls;
+  const char *quickLabel, *quickValue, *ballsLabel, *ballsValue, *middleLabel, *coins;
+  const char* coinsRow;  // the value text whose row the coins line takes
+};
+const BreakdownCase kBreakdowns[] = {
+    {200, 1, "Quick Shot Bonus     ", "200", "      Ball", "      1", "            Coins", "           +5", "MiddleValue"},
+    {200, 0, "Quick Shot Bonus", "200", "Coins", "", "", "+5", "BallsValue"},
+    {0, 1, "Coins", "", "Ball", "1", "", "+5", "QuickValue"},
+    {0, 0, "", "", "", "", "Coins", "+5", "MiddleValue"},
+};
+
+TEST_F(HudSceneTest, TheScorePopUpShowsTheBreakdownAndAppliesTheGoalWhenItCloses) {
+  Load(1);
+  StepSeconds(1.5);
+  GameModeHandler* modes = GameModeHandler::_instance.get();
+  DataHandler* data = DataHandler::_instance.get();
+  GamePlayScript* screen = GamePlayScript::_sInstance.get();
+  ASSERT_TRUE(modes && data && screen);
+  float score = data->_CurrentScore();
+  for (const BreakdownCase& c : kBreakdowns) {
+    SCOPED_TRACE(std::to_string(c.bonus) + " bonus, " + std::to_string(c.balls) + " balls");
+    data->_iComboRef = 2;
+    modes->miBasketScore = 200;  // a perfect goal on a streak of 2
+    modes->miBonusScore = c.bonus;
+    modes->miBallsAdded = c.balls;
+    modes->mitotalBalls = 0;
+    modes->mCoins = 5;
+    modes->mitotalScorevalue = static_cast<int>(score);  // the score before this goal
+    modes->_bIsScoreAdded = false;
+    Popup().LoadGUIItemManager("ScoreParticle");
+    StepSeconds(0.6);  // the scoring filled it; the entry is over
+    engine::GameObject* card = Popup().GetGUIItemManagerWithName("ScoreParticle")->gameObject().findChild("Card");
+    ASSERT_NE(card, nullptr);
+    auto textOf = [&](const char* name) { return card->findChild(name)->getComponent<engine::Text>()->text(); };
+    EXPECT_EQ(textOf("Score"), "+100");
+    EXPECT_EQ(textOf("Combos"), " X  2");
+    EXPECT_EQ(textOf("QuickLabel"), c.quickLabel);
+    EXPECT_EQ(textOf("QuickValue"), c.quickValue);
+    EXPECT_EQ(textOf("BallsLabel"), c.ballsLabel);
+    EXPECT_EQ(textOf("BallsValue"), c.ballsValue);
+    EXPECT_EQ(textOf("MiddleLabel"), c.middleLabel);
+    EXPECT_EQ(textOf("CoinsValue"), c.coins);
+    auto y = [&](const char* name) {
+      return card->findChild(name)->getComponent<engine::RectTransform>()->anchoredPosition().y;
+    };
+    EXPECT_NEAR(y("CoinsValue"), y(c.coinsRow), 0.5f);
+    auto closed = SecondsUntil([&] { return !Loaded(Popup(), "ScoreParticle"); }, 3);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(modes->_bIsScoreAdded);
+    score += static_cast<float>(200 + c.bonus);
+    StepSeconds(0.8);  // the count-up's five steps
+    EXPECT_FLOAT_EQ(data->_CurrentScore(), score);
+    EXPECT_EQ(screen->_TeScore->text(), GUIHandler::CounterText(score));
+  }
+}
+
 TEST_F(HudSceneTest, APressOnThePauseButtonStartsNoFlickAndItsClickPauses) {
   Load(1);
   StepSeconds(2.0);
