@@ -157,6 +157,40 @@ TEST_F(RealScene, AWholeArcadeGamePlaysOutToTheReviveOffer) {
       << "the bonus shot's miss costs no ball";
 }
 
+TEST_F(RealScene, AWholeTimeAttackGameRunsItsClockWithTheSecondsOfEveryGoal) {
+  Load(2);
+  ASSERT_EQ(Do({{"wait_state", "GamePlay"}}, 10), TaskStatus::Done);
+  EXPECT_NEAR(GameModeHandler::_instance->_fRefTime, 60.0f, 0.5f);
+  const double start = world->time().time;
+  // Eight goals, then misses until the clock is out (goals faster than their seconds would
+  // keep it going for ever).
+  for (int shot = 0; BBGameManager::sInstance->_eGameState != eGameState::Revive && shot < 80; ++shot) {
+    if (Do({{"wait_idle", true}}, 15) != TaskStatus::Done) break;
+    if (Do({{"flick", shot < 8 ? "goal" : "miss"}}, 25) != TaskStatus::Done) break;
+    Outcome(ShotLog::Instance().Records().size());
+  }
+  ASSERT_EQ(Do({{"wait_state", "Revive"}}, 30), TaskStatus::Done)
+      << lastReason << " state " << ToString(BBGameManager::sInstance->_eGameState) << " mode "
+      << GameModeHandler::_instance->ToJson().dump() << " played " << world->time().time - start << Log(4);
+  const auto& shots = ShotLog::Instance().Records();
+  int perfect = 0, normal = 0;
+  for (const ShotRecord& r : shots) {
+    perfect += r.outcome == "perfect";
+    normal += r.outcome == "goal";
+  }
+  ASSERT_EQ(perfect + normal, 8);
+  // A streak of eight: bonuses at 3 and 6, so goals 4 and 7 were bonus shots, not counted as made.
+  EXPECT_EQ(Data()._BonusText(), 2);
+  EXPECT_EQ(Data()._GoalsMadeText(), 6);
+  // The game lasted its minute plus five seconds a perfect goal and three a normal one (the
+  // last goal's seconds may come after the clock ran out and the shot in the air came down).
+  const double played = world->time().time - start;
+  EXPECT_GT(played, 60.0 + 5 * perfect + 3 * normal - 6.0) << perfect << " perfect, " << normal << " normal";
+  EXPECT_EQ(GameModeHandler::_instance->_fRefTime, 0.0f);
+  EXPECT_EQ(Data()._Timeremains(), 0.0f);
+  EXPECT_EQ(GameModeHandler::_instance->miEndTime, 5);
+}
+
 TEST_F(RealScene, TheBotScoresOnTheLevelsOfTheShippedPacks) {
   Load(1);
   ASSERT_EQ(Do({{"wait_state", "GamePlay"}}, 10), TaskStatus::Done);
