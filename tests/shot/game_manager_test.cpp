@@ -125,6 +125,27 @@ TEST(GameManagerPause, PauseInFlightFreezesBallAndShooterAndResumeGivesTheExactV
   EXPECT_NE(ball->transform().position(), at);
 }
 
+TEST(GameManagerPause, ResumeGivesTheSavedVelocityOnlyToTheBallThePauseFroze) {
+  Stage s;
+  s.startGame(1);
+  s.flick({300, 640}, {300, 590});  // short: it lands and rolls
+  engine::GameObject* thrown = s.gm()._GoCreatedBall.get();
+  auto* handler = thrown->getComponent<BBFlickItemHandler>();
+  ASSERT_TRUE(s.runUntil([&] { return handler->mbIsGrounded; }, 5.0));
+  s.run(0.2);
+  ASSERT_NE(s.gm()._GoCreatedBall.get(), thrown) << "the next ball is in hand";
+  auto* rolling = thrown->getComponent<engine::RigidBody>();
+  ASSERT_GT(glm::length(rolling->velocity()), 0.1f);
+  // The pause freezes the ball in hand (the newest); the landed one was not frozen.
+  s.gm().OnPauesEvent();
+  EXPECT_EQ(s.gm().ball.get(), s.gm()._GoCreatedBall->getComponent<engine::RigidBody>());
+  EXPECT_EQ(s.gm().mVelocityOnPause, Vec3(0));
+  const Vec3 before = rolling->velocity();
+  s.gm().OnResumeEvent();
+  EXPECT_EQ(rolling->velocity(), before) << "the rolling ball is not stopped dead";
+  EXPECT_TRUE(s.gm()._GoCreatedBall->getComponent<engine::RigidBody>()->isKinematic()) << "the ball in hand stays put";
+}
+
 TEST(GameManagerPause, TheBackgroundPausesPlayAndComingBackOpensThePauseScreenUnlessAButtonWasPressed) {
   for (bool buttonPressed : {false, true}) {
     Stage s;

@@ -332,6 +332,14 @@ TEST_F(Modes, TimeAttackSoundsTheBuzzerFiveTimesBlinkingTheBoardAndEndsWithNoBal
   EXPECT_EQ(s().data()._Timeremains(), 0);
 }
 
+TEST_F(Modes, TimeAttackEndsWhenItsClockRunsOutWithoutAnyShot) {
+  start(2);
+  EXPECT_FALSE(s().mode()._bIsReleased) << "no shot is in the air before the first throw";
+  s().mode()._fRefTime = 1.0f;
+  s().run(1.5);
+  EXPECT_EQ(s().hub.reviveConditions, 1);
+}
+
 TEST_F(Modes, TimeAttackClockWaitsForTheShotInTheAirAndStillScoresALateGoal) {
   start(2);
   s().mode()._fRefTime = 0.5f;
