@@ -1,5 +1,6 @@
 #include "apps/game/game_definition.h"
 
+#include "bridge/acheivements_manager.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
@@ -59,6 +60,10 @@ void registerGameAreas(engine::World& world) {
   static bool areasAdded = false;
   if (!areasAdded) {
     areasAdded = true;
+    // Achievements count across the whole scene; nothing else in the scene owns them.
+    addSideControlContributor(45, [](engine::World& w, SideControlParts&) {
+      w.createObject("AcheivementsManager")->addComponent<AcheivementsManager>();
+    });
     registerShotArea();
     registerHudArea();
     AddTutorialToSideControl();

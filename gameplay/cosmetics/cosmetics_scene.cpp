@@ -1,4 +1,5 @@
 #include "gameplay/cosmetics/cosmetics_scene.h"
+#include "gameplay/cosmetics/scene_effects.h"
 
 #include "gameplay/cosmetics/mouse_dragg.h"
 #include "gameplay/cosmetics/particle_handler.h"
@@ -95,6 +96,7 @@ void BuildCosmetics(engine::World& w, SideControlParts& parts) {
   // The fire loop sounds from the ring flame itself.
   AttachSoundTriggers(parts.ringFlame, nullptr);
   BuildParticleHandler(w, parts);
+  w.createObject("SceneEffects")->addComponent<SceneEffects>();
 
   // The live model, not the cheering copy that rides on the success camera below the shooter.
   engine::GameObject* model = parts.player ? parts.player->findDescendant("PlayerModel") : nullptr;

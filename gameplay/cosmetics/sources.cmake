@@ -8,5 +8,6 @@ list(APPEND HV_GAMEPLAY_AREA_SOURCES
   cosmetics/particle_handler.cpp
   cosmetics/particle_looks.cpp
   cosmetics/player_ball_texture_changing.cpp
+  cosmetics/scene_effects.cpp
 )
 list(APPEND HV_GAMEPLAY_AREA_LIBS hv_engine_scene3d hv_engine_audio)

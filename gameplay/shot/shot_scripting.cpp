@@ -118,7 +118,18 @@ class FlickTask : public ScriptTask {
           return TaskStatus::Running;
         }
         world.input().pushPointerUp(plan_.end);
-        return TaskStatus::Done;
+        step_ = 0;
+        phase_ = Phase::Released;
+        return TaskStatus::Running;
+      }
+      case Phase::Released: {
+        // Done once the game has taken the release (the throw has begun), so a following
+        // wait_idle sees the shot in the air rather than the shooter still aiming.
+        BBSideControlHandler* control = BBSideControlHandler::sinstance.get();
+        const bool throwing = control && (control->mePlayerState == ePlayerState::Throw ||
+                                          control->mePlayerState == ePlayerState::Release);
+        if (throwing || ++step_ > kReleaseFrames) return TaskStatus::Done;
+        return TaskStatus::Running;
       }
     }
     return TaskStatus::Done;
@@ -126,7 +137,8 @@ class FlickTask : public ScriptTask {
   std::string reason() const override { return reason_; }
 
  private:
-  enum class Phase { WaitForPress, Hold, Drag };
+  enum class Phase { WaitForPress, Hold, Drag, Released };
+  static constexpr int kReleaseFrames = 3;  // a release the game refused (a cancel) ends the task too
   eFlickAim aim_;
   std::string name_;
   Phase phase_ = Phase::WaitForPress;
