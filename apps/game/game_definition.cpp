@@ -88,7 +88,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     startBackend(*services, options);
     registerGameAreas(world);
   };
-  game.firstScene = "SideControl";
+  game.firstScene = "Splash";  // its handler signs in, then loads "SideControl"
   // Cameras read the screen size from the scene model; the script or window decided it.
   game.beforeFirstScene = [](engine::World& world) {
     engine::screen::setSize(world.input().screenWidth(), world.input().screenHeight());
