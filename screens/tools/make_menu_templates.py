@@ -50,7 +50,8 @@ def main_menu():
           image={"shape": "circle", "color": ORANGE_DARK, "gradient": ORANGE, "border": 4,
                  "borderColor": "#3A1A00", "raycastTarget": False},
           animations=[pulse(0.05, 1.4)]),
-        T("Logo", R(0.5, 0.5, 0, -22, 660, 110), "HOOPVANE", 100, ORANGE, item=False,
+        # A 100 px line is 118 px tall in the UI font: the rect holds the whole line.
+        T("Logo", R(0.5, 0.5, 0, -22, 660, 124), "HOOPVANE", 100, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}, shadow={"color": "#00000080", "distance": [0, -8]}),
         T("Tagline", R(0.5, 0, 0, 14, 620, 44, pivot=(0.5, 0)), "Flick. Shoot. Score.", 30, MUTED, bold=False,
           item=False),
@@ -228,7 +229,7 @@ def gameover():
 
     score = Group("ScoreCard", R(0.5, 0.5, 0, 178, 620, 330), [
         T("ScoreLabel", R(0.5, 1, 0, -44, 300, 44), "SCORE", 30, MUTED, item=False),
-        T("ScoreValue", R(0.5, 1, 0, -116, 560, 100), " 0", 88, WHITE, item=False),
+        T("ScoreValue", R(0.5, 1, 0, -116, 560, 108), " 0", 88, WHITE, item=False),
         E("BestRow", R(0.5, 0, -80, 100, 380, 56), [
             E("BestIcon", R(0, 0.5, 24, 0, 44, 44), image={"icon": "trophy", "color": GOLD, "raycastTarget": False}),
             T("BestLabel", R(0, 0.5, 56, 0, 140, 50, pivot=(0, 0.5)), "BEST", 28, MUTED, "middleLeft", item=False),

@@ -1,0 +1,63 @@
+// What a finished screen must look like on the screen it was laid out for, as findings (one
+// readable line each; none means the screen passes):
+//  - every visible text fits its rectangle at its font size, laid out by the renderer's own text
+//    layout with the renderer's font atlas: the widest line and every single word fit the rect's
+//    width, all lines its height; and its glyphs stay on the screen;
+//  - no two visible texts of the screen overlap (their inked bounds, in screen pixels);
+//  - the screen draws something, every panel (an image with something visible drawn over it)
+//    shows itself and what is drawn over it, and every visible text puts ink on the screen —
+//    each judged by rendering the frame with and without the parts in question.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/render/text/glyph_atlas.h"
+#include "engine/ui/rect_transform.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Text;
+class World;
+}  // namespace engine
+
+namespace screensrender {
+
+class GlTarget;
+
+// One visible text as the renderer draws it.
+struct TextBox {
+  std::string path;     // below the screen's root
+  std::string text;     // as written, markup included
+  float fontPx = 0;     // font size in screen pixels
+  engine::render::FontStyle style = engine::render::FontStyle::Regular;
+  engine::Vec2 box;     // its rectangle in screen pixels
+  engine::Vec2 needed;  // the laid-out text's widest line and all lines' height
+  float widestWord = 0;
+  int lines = 0;
+  engine::UiRect ink;   // inked bounds in screen pixels (origin bottom left)
+  engine::UiRect clip;  // scissor in screen pixels; size < 0: none
+  const engine::Text* component = nullptr;
+};
+
+// The visible texts below `root` (inactive objects, disabled or transparent texts, blank strings
+// and texts under a transparent canvas group are not drawn, so not checked).
+std::vector<TextBox> visibleTexts(engine::World& world, const engine::GameObject& root, engine::Vec2 screen,
+                                  engine::render::GlyphAtlas& atlas);
+
+// Texts that do not fit their rectangles or leave the screen or their clip.
+std::vector<std::string> fitFindings(const std::vector<TextBox>& texts, engine::Vec2 screen);
+// Pairs of texts whose inked bounds overlap.
+std::vector<std::string> overlapFindings(const std::vector<TextBox>& texts);
+
+// The pixel checks; `keepAs` names the PNG of the frame kept when something is wrong (empty:
+// none kept).
+std::vector<std::string> pixelFindings(engine::World& world, const engine::GameObject& root,
+                                       engine::Vec2 screen, const std::vector<TextBox>& texts, GlTarget& gl,
+                                       const std::string& keepAs);
+
+// "Card/Title" for an object below the root ("" for the root itself).
+std::string pathBelow(const engine::GameObject& root, const engine::GameObject& obj);
+
+}  // namespace screensrender

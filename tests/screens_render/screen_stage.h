@@ -1,0 +1,51 @@
+// A world holding the game's screen hub as the game scene builds it (GUIHandler with its three
+// screen managers and every screen template of the game, the menus' and play screens' classes,
+// the tutorial prefab), on which one screen template at a time is opened and left to finish
+// its entry in the screen size given.
+#pragma once
+
+#include "engine/core/world.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GUIHandler;
+class GUIItemsManager;
+
+namespace screensrender {
+
+// Every screen template file of the game, relative to the content root ("ui/menus/Pause.json"),
+// sorted: ui/screens, ui/menus and ui/tutorial.
+std::vector<std::string> ScreenTemplateFiles();
+
+class ScreenStage {
+ public:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  ScreenStage();
+  ~ScreenStage();
+
+  // False with the reason when the hub cannot be built.
+  bool setUp(int width, int height, std::string& error);
+  // Opens the template the way the game does (its manager loads it, or the tutorial prefab, or
+  // the template itself for the splash) and runs frames until its entry has played and a little
+  // longer. The screen's root, or null with the reason.
+  engine::GameObject* open(const std::string& file, std::string& error);
+  // The screen class on the root, when the screen has one.
+  GUIItemsManager* screen() const;
+
+  // Frames run after the entry had played (fewer than 20 when the screen began to leave).
+  int settledFrames() const { return settled_; }
+
+  engine::World& world() { return *world_; }
+  void frames(int n);
+
+ private:
+  std::unique_ptr<engine::World> world_;
+  GUIHandler* hub_ = nullptr;
+  engine::ObjectRef root_;
+  int settled_ = 0;
+};
+
+}  // namespace screensrender
