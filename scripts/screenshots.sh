@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Regenerates the README screenshots in docs/screenshots/ with the game's own offscreen capture:
+# the main menu, play with the trajectory dots, a score pop-up and game over (portrait 720x1280).
+#
+#   scripts/screenshots.sh [BUILD_DIR]      (default: build; run after building the game)
+#
+# The scripted play content/scripts/screenshots/readme.json marks each moment with a snapshot.
+# A headless run of it (fast, same frames) tells at which run second each snapshot comes; an
+# offscreen run then captures the frames at those seconds, in a fresh data directory each time
+# so that the game starts as on a first launch. The PNGs are re-deflated losslessly to keep the
+# repository small.
+set -euo pipefail
+
+build=${1:-build}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+[[ "$build" = /* ]] || build="$PWD/$build"
+bin="$build/bin/hoopvane"
+script="content/scripts/screenshots/readme.json"
+out="$root/docs/screenshots"
+
+if [[ ! -x "$bin" ]]; then
+  echo "screenshots: no game binary at $bin (build first: make build, or cmake --build $build)" >&2
+  exit 1
+fi
+if ! command -v python3 >/dev/null; then
+  echo "screenshots: python3 is needed to read the run reports (apt-get install python3)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/hoopvane-shots.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$root"
+
+# Moment name -> picture written under docs/screenshots/.
+shots=(menu:main_menu.png aim:play_trajectory.png score:score_popup.png gameover:game_over.png)
+
+run() {  # run NAME ARGS...: one run of the game in its own fresh data directory
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/$name" --script "$script" \
+      --report "$work/$name/report.json" "$@" >"$work/$name/out.log" 2>&1; then
+    echo "screenshots: the $name run failed (exit $?); its output:" >&2
+    tail -n 20 "$work/$name/out.log" >&2
+    exit 1
+  fi
+}
+
+# Checks a report: every moment is there, on the screens it is meant to show, and the game
+# ended; prints "name seconds" per moment.
+moments() {
+  python3 - "$1" "${shots[@]}" <<'EOF'
+import json, sys
+report = json.load(open(sys.argv[1]))
+expect = {"menu": ("main", "MainMenu_Android"), "aim": ("main", "Gameplay"),
+          "score": ("popup", "ScoreParticle"), "gameover": ("main", "Gameover")}
+if report.get("exit") != "end":
+    sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
+snaps = report.get("snapshots", {})
+for shot in sys.argv[2:]:
+    name = shot.split(":")[0]
+    if name not in snaps:
+        sys.exit(f"no snapshot {name!r} in the report")
+    manager, screen = expect[name]
+    shown = snaps[name]["screens"][manager]
+    if screen not in shown:
+        sys.exit(f"at {name!r} the {manager} screens are {shown}, not {screen}")
+    print(name, repr(snaps[name]["seconds"]))
+if snaps["gameover"]["state"] != "GameOver":
+    sys.exit(f"at 'gameover' the game state is {snaps['gameover']['state']}")
+EOF
+}
+
+echo "screenshots: finding the moments (headless run)"
+run plan --headless
+plan=$(moments "$work/plan/report.json") || { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
+
+args=()
+while read -r name seconds; do
+  # One millisecond on: the first frame drawn after the snapshot (frames are 16.7 ms apart).
+  at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
+  args+=(--screenshot "$at:$work/shots/$name.png")
+done <<<"$plan"
+
+echo "screenshots: capturing (offscreen run)"
+run shots --offscreen "${args[@]}"
+taken=$(moments "$work/shots/report.json") || { echo "screenshots: the offscreen run went differently" >&2; exit 1; }
+if [[ "$taken" != "$plan" ]]; then
+  echo "screenshots: the offscreen run reached its moments at other times than the headless one:" >&2
+  diff <(echo "$plan") <(echo "$taken") >&2 || true
+  exit 1
+fi
+
+mkdir -p "$out"
+for shot in "${shots[@]}"; do
+  name=${shot%%:*}
+  file=${shot#*:}
+  if [[ ! -s "$work/shots/$name.png" ]]; then
+    echo "screenshots: the frame for $name was not captured" >&2
+    exit 1
+  fi
+  # Same pixels, deflated at the highest level (the capture favours speed).
+  python3 - "$work/shots/$name.png" "$out/$file" <<'EOF'
+import struct, sys, zlib
+src = open(sys.argv[1], "rb").read()
+if src[:8] != b"\x89PNG\r\n\x1a\n":
+    sys.exit(f"{sys.argv[1]}: not a PNG")
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+kept, idat, i = [], b"", 8
+while i < len(src):
+    n, = struct.unpack(">I", src[i:i + 4])
+    kind, data = src[i + 4:i + 8], src[i + 8:i + 8 + n]
+    i += 12 + n
+    if kind == b"IDAT":
+        idat += data
+    elif kind != b"IEND":
+        kept.append(chunk(kind, data))
+z = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+packed = z.compress(zlib.decompress(idat)) + z.flush()
+open(sys.argv[2], "wb").write(src[:8] + b"".join(kept) + chunk(b"IDAT", packed) + chunk(b"IEND", b""))
+EOF
+  size=$(stat -c %s "$out/$file")
+  echo "screenshots: docs/screenshots/$file ($((size / 1024)) KB)"
+  if ((size > 700 * 1024)); then
+    echo "screenshots: warning: docs/screenshots/$file is over 700 KB" >&2
+  fi
+done
