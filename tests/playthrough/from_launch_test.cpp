@@ -234,9 +234,13 @@ TEST_F(FromLaunch, ArcadeRetryPaysTheNewGamesPriceAndMainMenuGoesBackToTheMenu) 
   EXPECT_EQ(menu["state"], "None");
   EXPECT_EQ(menu["si_game_state"], 0);
 
-  // The whole run's requests: both games, each game over sending the stored best.
+  // The whole run's requests: both games, each game over sending the stored best; "Share"
+  // shares the stored best too, not this game's score.
   Requests_t bridge = Requests(Snapshot(run->report, "retry"));
   Append(bridge, GameOverRequests(Mode::Arcade, over["prefs"]));
+  ExpectRequests("retry_gameover", bridge);
+  Append(bridge, {{"ShareScore", std::to_string(std::max(first.score, second.score))}, {"Show_Score", ""}});
+  ExpectRequests("shared", bridge);
   bridge.emplace_back("GoogleAnalyticsScreen", "HomeScreen");
   EXPECT_EQ(Requests(run->report), bridge);
 
@@ -337,6 +341,9 @@ TEST_F(FromLaunch, TimeAttackFromTheMenuWithTheAppAwayAPauseTheVideoAndARetry) {
   EXPECT_FALSE(over["prefs"].contains("BestScoreArcade"));
   Append(bridge, GameOverRequests(Mode::TimeAttack, over["prefs"]));
   ExpectRequests("gameover", bridge);
+
+  bridge.emplace_back("ShareScore", std::to_string(game.score));
+  ExpectRequests("shared", bridge);
 
   // "Retry" reloads straight into Time Attack with a full clock waiting for the lesson.
   const json& retry = At("retry");

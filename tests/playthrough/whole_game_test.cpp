@@ -109,9 +109,11 @@ TEST_P(WholeGame, GameOverCreditsTheCoinsAndStoresTheBestScore) {
   EXPECT_EQ(Number(prefs, best), r.score);
   EXPECT_FALSE(prefs.contains(other));
   EXPECT_EQ(Number(prefs, counter), r.score);
-  EXPECT_EQ(Number(prefs, "25GoalsTask"), std::min(r.goals, 26));
-  EXPECT_EQ(Number(prefs, "250GoalsTask"), r.goals);
-  EXPECT_EQ(Number(prefs, "_iPerfectGoals"), r.perfects);
+  // Goal counters go on from what the store held; the small one stops once past its 25.
+  const json preset = run->script.value("prefs", json::object());
+  EXPECT_EQ(Number(prefs, "25GoalsTask"), std::min(Number(preset, "25GoalsTask") + r.goals, 26.0));
+  EXPECT_EQ(Number(prefs, "250GoalsTask"), Number(preset, "250GoalsTask") + r.goals);
+  EXPECT_EQ(Number(prefs, "_iPerfectGoals"), Number(preset, "_iPerfectGoals") + r.perfects);
   EXPECT_EQ(Number(prefs, "Player_0"), 1) << "the shooter in use is marked as played with";
   EXPECT_EQ(Number(prefs, "Ball_0"), 1);
   EXPECT_EQ(Number(prefs, "SoundsVolume"), 1.0);
@@ -123,8 +125,14 @@ TEST_P(WholeGame, GameOverCreditsTheCoinsAndStoresTheBestScore) {
 TEST_P(WholeGame, TheBridgeHearsTheLaunchThePauseAndTheScore) {
   Requests_t expected = LaunchRequests();
   for (int i = 0; i < CountEvents(run->script, "key", "back"); ++i) expected.emplace_back("GoogleAnalyticsScreen", "PauseScreen");
-  for (const auto& r : GameOverRequests(GetParam().mode, report()["prefs"])) expected.push_back(r);
+  const json& prefs = report()["prefs"];
+  for (const auto& r : GameOverRequests(GetParam().mode, prefs)) expected.push_back(r);
   EXPECT_EQ(Requests(report()), expected);
+  // The scripts' stores hold an achievement at game over (earned in this game, or before it,
+  // which is sent again); each one sent is kept as earned.
+  const std::vector<int> met = AchievementsMet(prefs);
+  EXPECT_FALSE(met.empty());
+  for (int n : met) EXPECT_EQ(Number(prefs, "Acheivement" + std::to_string(n)), 1) << n;
   EXPECT_EQ(Requests(At("gameover_start")), expected) << "everything is sent when the game-over screen opens";
 }
 
@@ -179,8 +187,15 @@ TEST_P(TimeAttackGame, EachGoalAddsItsSecondsWhenItsPopUpCloses) {
     ExpectSettledCounters(after, r, name + "_settled");
     EXPECT_EQ(Number(after["data"], "_Timeremains"), std::floor(Number(after["mode_state"], "_fRefTime"))) << name;
     if (shots[i].value("outcome", "") == "miss") continue;
+    // With the next ball in hand the goal's pop-up still shows; a goal that earned a bonus
+    // shot has had its cheer by then, and the bonus pop-up shows.
     const json& popups = before["screens"]["popup"];
-    if (r.lastGoalEarnedBonus || std::find(popups.begin(), popups.end(), "ScoreParticle") == popups.end()) continue;
+    auto shows = [&](const char* screen) { return std::find(popups.begin(), popups.end(), screen) != popups.end(); };
+    if (r.lastGoalEarnedBonus) {
+      EXPECT_TRUE(shows("Bonus_Popup")) << name << " " << popups.dump();
+      continue;
+    }
+    ASSERT_TRUE(shows("ScoreParticle")) << name << " " << popups.dump();
     // The clock runs down through both snapshots and gains the goal's seconds in between.
     ASSERT_EQ(before["state"], "GamePlay");
     ASSERT_EQ(after["state"], "GamePlay");
