@@ -9,7 +9,6 @@
 #include "engine/physics/rigid_body.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace hvbench {
 namespace {
