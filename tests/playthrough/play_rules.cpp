@@ -7,7 +7,7 @@
 
 namespace playthrough {
 
-PlayRules::PlayRules(Mode m) : mode(m) {
+PlayRules::PlayRules(Mode m, int selectedBall) : mode(m), ball(selectedBall) {
   if (arcade()) balls = totalBalls = 5;
 }
 
@@ -36,8 +36,11 @@ void PlayRules::Goal(bool perfect, bool quick) {
     }
   }
   score += (perfect ? 100 : 50) * streak + (quick ? 200 : 0);
+  if (quick) ++quickShots;
+  quickRun = quick ? quickRun + 1 : 0;
   coins += perfect ? 5 : 3;
-  lastGoalSeconds = perfect ? 5 : 3;
+  lastGoalSeconds = (perfect ? 5 : 3) + (ball == 2 ? 2 : 0);
+  if (ball == 3 && quickWindow < 1.5) quickWindow += 3;
   if (!arcade()) secondsGained += lastGoalSeconds;
   if (!bonusShot) ++goalsMade;
   goalFail = 0;
@@ -60,6 +63,7 @@ void PlayRules::Miss() {
     ++fired;
   }
   bonusRef = 0;
+  quickWindow = 0.6;
   ++misses;
 }
 
@@ -190,6 +194,8 @@ void ExpectShotCounters(const json& where, const PlayRules& r, const std::string
   EXPECT_EQ(Number(m, "miAddBalsForcombo"), r.addBallsAt) << label;
   EXPECT_EQ(Number(m, "miGoalfail"), r.goalFail) << label;
   EXPECT_EQ(Number(m, "mprevCombos"), r.streak) << label;
+  EXPECT_EQ(Number(m, "miquickShots"), r.quickRun) << label;
+  EXPECT_NEAR(Number(d, "_fFillBarReduceTime"), r.quickWindow, 1e-5) << label;
 }
 
 void ExpectSettledCounters(const json& where, const PlayRules& r, const std::string& label) {

@@ -20,7 +20,10 @@ class PlayRules {
  public:
   enum class Mode { Arcade, TimeAttack };
 
-  explicit PlayRules(Mode mode);
+  // `ball` is the selected ball; its perk takes part in the rules. Balls 0, 2 (two more
+  // seconds per goal) and 3 (a longer quick-shot window after a goal) are modelled here.
+  explicit PlayRules(Mode mode, int ball = 0);
+  static bool Modelled(int ball) { return ball == 0 || ball == 2 || ball == 3; }
 
   void Goal(bool perfect, bool quick);
   void Miss();
@@ -28,6 +31,7 @@ class PlayRules {
   void Revive();
 
   Mode mode;
+  int ball;
   bool arcade() const { return mode == Mode::Arcade; }
 
   // Counters of the game as the rules leave them.
@@ -49,6 +53,9 @@ class PlayRules {
   int perfects = 0;
   int misses = 0;
   double secondsGained = 0;  // Time Attack: seconds added by goals and revives
+  int quickShots = 0;        // goals scored while the quick-shot bar still had fill
+  int quickRun = 0;          // quick shots in a row
+  double quickWindow = 0.6;  // seconds the quick-shot bar takes to drain
 
   // The last goal: its seconds, whether it earned a bonus shot.
   int lastGoalSeconds = 0;

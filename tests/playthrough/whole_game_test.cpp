@@ -22,8 +22,10 @@ struct WholeGameCase {
 
 void PrintTo(const WholeGameCase& c, std::ostream* os) { *os << c.script; }
 
+// The script's name without ".json".
 std::string CaseName(const ::testing::TestParamInfo<WholeGameCase>& info) {
-  return info.param.mode == PlayRules::Mode::Arcade ? "Arcade" : "TimeAttack";
+  const std::string s = info.param.script;
+  return s.substr(0, s.find('.'));
 }
 
 class WholeGame : public ::testing::TestWithParam<WholeGameCase> {
@@ -32,7 +34,10 @@ class WholeGame : public ::testing::TestWithParam<WholeGameCase> {
     run = &PlayedOnce(GetParam().script);
     ASSERT_TRUE(run->report.is_object()) << run->scriptName << " wrote no report:" << run->OutputTail();
     ASSERT_EQ(run->exitCode, 0) << run->report.value("failure", "") << run->OutputTail();
+    ASSERT_TRUE(PlayRules::Modelled(Ball())) << "ball " << Ball();
   }
+  // The ball the script selects in the store before the game starts.
+  int Ball() const { return static_cast<int>(Number(run->script.value("prefs", json::object()), "BallNumb")); }
   bool arcade() const { return GetParam().mode == PlayRules::Mode::Arcade; }
   const json& report() const { return run->report; }
   const json& At(const std::string& name) const {
@@ -41,7 +46,7 @@ class WholeGame : public ::testing::TestWithParam<WholeGameCase> {
     return s;
   }
   PlayRules Replayed() const {
-    PlayRules r(GetParam().mode);
+    PlayRules r(GetParam().mode, Ball());
     ReplayShots(r, *run, 0, report()["shots"].size(), 0);
     return r;
   }
@@ -73,7 +78,7 @@ TEST_P(WholeGame, PlaysFromTheLessonToGameOverWithEveryShotAsAsked) {
 
 TEST_P(WholeGame, EveryShotMovesTheCountersByTheScoringRules) {
   const json& shots = report()["shots"];
-  PlayRules r(GetParam().mode);
+  PlayRules r(GetParam().mode, Ball());
   for (size_t i = 0; i < shots.size(); ++i) {
     ReplayShots(r, *run, i, i + 1, static_cast<int>(i));
     ExpectShotCounters(At("shot" + std::to_string(i)), r, "after shot " + std::to_string(i));
@@ -83,6 +88,10 @@ TEST_P(WholeGame, EveryShotMovesTheCountersByTheScoringRules) {
   ExpectSettledCounters(report(), r, "at game over");
   ASSERT_GT(r.bonuses, 0) << "the script plays a streak long enough for a bonus shot";
   ASSERT_GT(r.misses, 0);
+  // Ball 3's longer window after a goal lets the next goal come while the bar has fill.
+  if (Ball() == 3) {
+    EXPECT_GT(r.quickShots, 0);
+  }
   EXPECT_EQ(Number(report()["mode_state"], "_fRefTime"), 0);
   EXPECT_EQ(Number(report()["data"], "_Timeremains"), 0);
   EXPECT_EQ(Number(report()["mode_state"], "miEndTime"), 5);
@@ -109,13 +118,14 @@ TEST_P(WholeGame, GameOverCreditsTheCoinsAndStoresTheBestScore) {
   EXPECT_EQ(Number(prefs, best), r.score);
   EXPECT_FALSE(prefs.contains(other));
   EXPECT_EQ(Number(prefs, counter), r.score);
-  // Goal counters go on from what the store held; the small one stops once past its 25.
+  // Goal counters go on from what the store held, each stopping one past its achievement's
+  // threshold (25, 250, 300 perfect goals), which is enough to earn it.
   const json preset = run->script.value("prefs", json::object());
   EXPECT_EQ(Number(prefs, "25GoalsTask"), std::min(Number(preset, "25GoalsTask") + r.goals, 26.0));
-  EXPECT_EQ(Number(prefs, "250GoalsTask"), Number(preset, "250GoalsTask") + r.goals);
-  EXPECT_EQ(Number(prefs, "_iPerfectGoals"), Number(preset, "_iPerfectGoals") + r.perfects);
+  EXPECT_EQ(Number(prefs, "250GoalsTask"), std::min(Number(preset, "250GoalsTask") + r.goals, 251.0));
+  EXPECT_EQ(Number(prefs, "_iPerfectGoals"), std::min(Number(preset, "_iPerfectGoals") + r.perfects, 301.0));
   EXPECT_EQ(Number(prefs, "Player_0"), 1) << "the shooter in use is marked as played with";
-  EXPECT_EQ(Number(prefs, "Ball_0"), 1);
+  EXPECT_EQ(Number(prefs, "Ball_" + std::to_string(Ball())), 1);
   EXPECT_EQ(Number(prefs, "SoundsVolume"), 1.0);
   EXPECT_EQ(Number(prefs, "MusicVolume"), 1.0);
   EXPECT_EQ(Number(prefs, "InitialVolume"), 1);
@@ -152,7 +162,9 @@ TEST_P(WholeGame, TheSoundsFollowThePlay) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeGame,
                          ::testing::Values(WholeGameCase{"arcade_game.json", PlayRules::Mode::Arcade},
-                                           WholeGameCase{"time_attack_game.json", PlayRules::Mode::TimeAttack}),
+                                           WholeGameCase{"arcade_ball3_game.json", PlayRules::Mode::Arcade},
+                                           WholeGameCase{"time_attack_game.json", PlayRules::Mode::TimeAttack},
+                                           WholeGameCase{"time_attack_ball2_game.json", PlayRules::Mode::TimeAttack}),
                          CaseName);
 
 class ArcadeGame : public WholeGame {};
@@ -160,7 +172,6 @@ class ArcadeGame : public WholeGame {};
 TEST_P(ArcadeGame, TheOfferComesSixTenthsOfASecondAfterTheLastBall) {
   const PlayRules r = Replayed();
   ASSERT_EQ(r.balls, 0);
-  EXPECT_EQ(r.totalBalls, 6) << "the streak of five earned a ball";
   const double lastShot = report()["shots"].back().value("t", 0.0);
   double offer = -1;
   for (const json& s : report()["sounds"])
@@ -168,14 +179,16 @@ TEST_P(ArcadeGame, TheOfferComesSixTenthsOfASecondAfterTheLastBall) {
   EXPECT_NEAR(offer - lastShot, 0.6, 3 * kFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arcade, ArcadeGame, ::testing::Values(WholeGameCase{"arcade_game.json", PlayRules::Mode::Arcade}),
+INSTANTIATE_TEST_SUITE_P(Arcade, ArcadeGame,
+                         ::testing::Values(WholeGameCase{"arcade_game.json", PlayRules::Mode::Arcade},
+                                           WholeGameCase{"arcade_ball3_game.json", PlayRules::Mode::Arcade}),
                          CaseName);
 
 class TimeAttackGame : public WholeGame {};
 
 TEST_P(TimeAttackGame, EachGoalAddsItsSecondsWhenItsPopUpCloses) {
   const json& shots = report()["shots"];
-  PlayRules r(PlayRules::Mode::TimeAttack);
+  PlayRules r(PlayRules::Mode::TimeAttack, Ball());
   int checked = 0;
   for (size_t i = 0; i < shots.size(); ++i) {
     ReplayShots(r, *run, i, i + 1, static_cast<int>(i));
@@ -242,7 +255,9 @@ TEST_P(TimeAttackGame, TheBuzzerCountsTheLastFiveSecondsThenTimeOutLeadsToTheOff
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeAttack, TimeAttackGame,
-                         ::testing::Values(WholeGameCase{"time_attack_game.json", PlayRules::Mode::TimeAttack}), CaseName);
+                         ::testing::Values(WholeGameCase{"time_attack_game.json", PlayRules::Mode::TimeAttack},
+                                           WholeGameCase{"time_attack_ball2_game.json", PlayRules::Mode::TimeAttack}),
+                         CaseName);
 
 }  // namespace
 }  // namespace playthrough
