@@ -212,8 +212,11 @@ def gameover():
     header = Group("Header", S(0, 1, 1, 1, h=300, pivot=(0.5, 1)), [
         T("GameOverTitle", R(0.5, 1, 0, -150, 660, 90), " Out Of Balls ! ", 62, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
-        T("HighScoreText", R(0.5, 1, 0, -230, 560, 56), "", 40, GOLD, item=False,
-          animations=[pulse(0.06, 0.8)]),
+        # A new best: under the title in portrait; in landscape over the score card, clear of the
+        # bonus panel on the right.
+        Group("HighScore", R(0.5, 1, 0, -230, 560, 56), [
+            T("HighScoreText", S(), "", 40, GOLD, item=False, animations=[pulse(0.06, 0.8)]),
+        ], anim="pop", delay=0.3, ls=R(0.27, 1, 0, -230, 560, 56)),
         E("HighScoreParticle", R(0.5, 1, 0, -150, 700, 90), [
             E("Star1", R(0, 0.5, 20, 0, 52, 52), image={"icon": "star", "color": GOLD, "raycastTarget": False},
               animations=[spin(-180)]),
@@ -307,7 +310,7 @@ def gameover():
         "_TeBasket": "GameDetails/DetailsCard/Baskets/BasketsValue",
         "_TeCombos": "GameDetails/DetailsCard/Streak/StreakValue", "_TeScore": "ScoreCard/ScoreValue",
         "_TeCoins": "Header/CoinsPill/CoinsText", "_TeCoinsGained": "ScoreCard/GainedRow/GainedValue",
-        "_TeBestScore": "ScoreCard/BestRow/BestValue", "_HighScoreText": "Header/HighScoreText",
+        "_TeBestScore": "ScoreCard/BestRow/BestValue", "_HighScoreText": "Header/HighScore/HighScoreText",
         "_BonusScoreSlider": "BonusPanel/BonusSlider", "_GoBarParticle": "BonusPanel/BonusSlider/BarGlow",
         "_GoBarStarParticle": "BonusPanel/BonusSlider/Handle/BarStar",
         "_GoHighScoreParticle": "Header/HighScoreParticle", "SatsANim": "ScoreCard/SatsBadge",
@@ -318,7 +321,7 @@ def gameover():
         "_TeCoins1": "BonusPanel/BonusSlider/Tier1/Coins1", "_TeCoins2": "BonusPanel/BonusSlider/Tier2/Coins2",
         "_TeCoins3": "BonusPanel/BonusSlider/Tier3/Coins3", "_TeCoins4": "BonusPanel/BonusSlider/Tier4/Coins4",
         "_TeMoveScoreBonus1": "MoveScoreBonus",
-        "_AWCHighScore": "Header/HighScoreText", "_AWCMainMenu": "Buttons/MainMenu", "_AWCRetry": "Buttons/Retry",
+        "_AWCHighScore": "Header/HighScore/HighScoreText", "_AWCMainMenu": "Buttons/MainMenu", "_AWCRetry": "Buttons/Retry",
         "_AWCShare": "Buttons/Share", "_AwcLeaderBoard": "Buttons/LeaderBoard",
         "_GoGameDetails": "GameDetails", "_ShareButton": "Buttons/Share", "_BtnLeaderBoard": "Buttons/LeaderBoard",
     }

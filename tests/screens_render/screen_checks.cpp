@@ -93,6 +93,48 @@ int differing(const Picture& a, const Picture& b, const PixelBox& box) {
   return n;
 }
 
+// Whether something drawn after item `index` hides `r` (screen pixels): a plain or rounded
+// rectangle, filled whole, at least half opaque, spanning all of `r` — a veil or a card laid over
+// the part. Such a part is not on show, so it is not judged. Things drawn on the part itself are
+// its content, not a cover.
+bool hiddenLater(const std::vector<UiDrawItem>& items, size_t index, const UiRect& r) {
+  const GameObject& part = objectOf(items[index]);
+  for (size_t j = index + 1; j < items.size(); ++j) {
+    const UiDrawItem& c = items[j];
+    if (!c.graphic || c.graphic->kind() != GraphicKind::Image || strictlyBelow(part, &objectOf(c))) continue;
+    const auto& image = static_cast<const Image&>(*c.graphic);
+    if (image.shape != ImageShape::Rect && image.shape != ImageShape::RoundedRect) continue;
+    if (image.fillMethod != FillMethod::None && image.fillAmount() < 0.999f) continue;
+    if (c.alpha * image.drawColor().a < 0.5f) continue;
+    const UiRect b = c.rect->screenBounds();
+    const float inset = 0.3f * image.cornerRadius * glm::length(Vec2(c.toScreen[0]));
+    if (b.min.x + inset <= r.min.x && b.min.y + inset <= r.min.y && b.max().x - inset >= r.max().x &&
+        b.max().y - inset >= r.max().y)
+      return true;
+  }
+  return false;
+}
+
+// The first shape drawn after text item `index` that lies over part of its ink (at least half
+// opaque, more than a sliver), or null. Icons and sprites are left out: their rects are wider
+// than what they draw.
+const UiDrawItem* laidOver(const std::vector<UiDrawItem>& items, size_t index, const UiRect& ink) {
+  const GameObject& text = objectOf(items[index]);
+  for (size_t j = index + 1; j < items.size(); ++j) {
+    const UiDrawItem& c = items[j];
+    if (!c.graphic || c.graphic->kind() != GraphicKind::Image || strictlyBelow(text, &objectOf(c))) continue;
+    const auto& image = static_cast<const Image&>(*c.graphic);
+    if (image.shape == ImageShape::Icon || image.shape == ImageShape::Sprite) continue;
+    if (image.fillMethod != FillMethod::None && image.fillAmount() <= 0.001f) continue;
+    if (c.alpha * image.drawColor().a < 0.5f) continue;
+    const UiRect b = c.rect->screenBounds();
+    const float w = std::min(b.max().x, ink.max().x) - std::max(b.min.x, ink.min.x);
+    const float h = std::min(b.max().y, ink.max().y) - std::max(b.min.y, ink.min.y);
+    if (w > 2 && h > 2) return &c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string pathBelow(const GameObject& root, const GameObject& obj) {
@@ -109,7 +151,8 @@ std::vector<TextBox> visibleTexts(World& world, const GameObject& root, Vec2 scr
   TextLayout layout;
   std::vector<StyledChar> chars;
   std::vector<TextBox> out;
-  for (const UiDrawItem& item : items) {
+  for (size_t index = 0; index < items.size(); ++index) {
+    const UiDrawItem& item = items[index];
     if (!item.graphic || item.graphic->kind() != GraphicKind::Text || !below(root, &objectOf(item))) continue;
     const auto& text = static_cast<const Text&>(*item.graphic);
     if (item.alpha <= kSeen || text.drawColor().a <= kSeen || blank(text)) continue;
@@ -160,6 +203,11 @@ std::vector<TextBox> visibleTexts(World& world, const GameObject& root, Vec2 scr
                       at({layout.inkMax.x, layout.inkMin.y})});
     const Vec4 clip = frame.uiItems.empty() ? Vec4(0, 0, -1, -1) : frame.uiItems.front().clip;
     t.clip = {{clip.x, clip.y}, {clip.z, clip.w}};
+    if (hiddenLater(items, index, t.ink)) continue;
+    if (const UiDrawItem* over = laidOver(items, index, t.ink)) {
+      t.underPath = pathBelow(root, objectOf(*over));
+      t.under = over->rect->screenBounds();
+    }
     out.push_back(std::move(t));
   }
   return out;
@@ -186,6 +234,9 @@ std::vector<std::string> fitFindings(const std::vector<TextBox>& texts, Vec2 scr
     if (t.clip.size.x >= 0 && (t.ink.min.x < t.clip.min.x - edge || t.ink.min.y < t.clip.min.y - edge ||
                                t.ink.max().x > t.clip.max().x + edge || t.ink.max().y > t.clip.max().y + edge))
       out.push_back(fmt::format("{}: its ink {} is cut by the clip {}", who, rectText(t.ink), rectText(t.clip)));
+    if (!t.underPath.empty())
+      out.push_back(fmt::format("{}: its ink {} is partly under {} {}, drawn after it", who, rectText(t.ink),
+                                t.underPath, rectText(t.under)));
   }
   return out;
 }
@@ -206,7 +257,7 @@ std::vector<std::string> overlapFindings(const std::vector<TextBox>& texts) {
 }
 
 std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec2 screen,
-                                       const std::vector<TextBox>& texts, GlTarget& gl, const std::string& keepAs) {
+                                       const std::vector<TextBox>& texts, GlTarget& gl) {
   std::vector<std::string> out;
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
   auto draw = [&](const GlTarget::Hide& hide) { return gl.draw(world, w, h, hide); };
@@ -250,7 +301,8 @@ std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec
     return true;
   };
   const float minArea = screen.x * screen.y * 0.004f;
-  for (const UiDrawItem& item : items) {
+  for (size_t index = 0; index < items.size(); ++index) {
+    const UiDrawItem& item = items[index];
     if (!item.graphic || item.graphic->kind() != GraphicKind::Image || !below(root, &objectOf(item))) continue;
     if (!seen(item)) continue;
     const GameObject& panel = objectOf(item);
@@ -266,7 +318,7 @@ std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec
     const bool carries = std::any_of(items.begin(), items.end(), [&](const UiDrawItem& i) {
       return seen(i) && strictlyBelow(panel, &objectOf(i)) && i.rect->screenBounds().overlaps(inside);
     });
-    if (!carries) continue;
+    if (!carries || hiddenLater(items, index, inside)) continue;
     const std::string name = pathBelow(root, panel);
     const Picture without = draw([&](const UiDrawItem& i) { return strictlyBelow(panel, &objectOf(i)); });
     const int shown = differing(full, without, region);
@@ -282,10 +334,6 @@ std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec
         out.push_back(fmt::format("panel {} {} itself draws only {} of its {} pixels (at least {} expected)", name,
                                   rectText(bounds), own, region.area(), needed));
     }
-  }
-  if (!out.empty() && !keepAs.empty()) {
-    const std::string kept = GlTarget::keep(full, keepAs);
-    if (!kept.empty()) out.push_back("frame kept as " + kept);
   }
   return out;
 }

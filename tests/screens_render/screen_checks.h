@@ -2,10 +2,11 @@
 // readable line each; none means the screen passes):
 //  - every visible text fits its rectangle at its font size, laid out by the renderer's own text
 //    layout with the renderer's font atlas: the widest line and every single word fit the rect's
-//    width, all lines its height; and its glyphs stay on the screen;
+//    width, all lines its height; its glyphs stay on the screen, and no panel or shape of the
+//    screen is drawn over part of them;
 //  - no two visible texts of the screen overlap (their inked bounds, in screen pixels);
-//  - the screen draws something, every panel (an image with something visible drawn over it)
-//    shows itself and what is drawn over it, and every visible text puts ink on the screen —
+//  - the screen draws something, every panel on show (an image with something visible drawn
+//    over it) shows itself and what is drawn over it, and every visible text puts ink on the screen —
 //    each judged by rendering the frame with and without the parts in question.
 #pragma once
 
@@ -38,24 +39,26 @@ struct TextBox {
   int lines = 0;
   engine::UiRect ink;   // inked bounds in screen pixels (origin bottom left)
   engine::UiRect clip;  // scissor in screen pixels; size < 0: none
+  std::string underPath;  // a shape drawn after the text over part of its ink ("": none)
+  engine::UiRect under;
   const engine::Text* component = nullptr;
 };
 
 // The visible texts below `root` (inactive objects, disabled or transparent texts, blank strings
-// and texts under a transparent canvas group are not drawn, so not checked).
+// and texts under a transparent canvas group are not drawn, texts under a veil or card drawn
+// over them are not on show: neither is checked).
 std::vector<TextBox> visibleTexts(engine::World& world, const engine::GameObject& root, engine::Vec2 screen,
                                   engine::render::GlyphAtlas& atlas);
 
-// Texts that do not fit their rectangles or leave the screen or their clip.
+// Texts that do not fit their rectangles, leave the screen or their clip, or lie partly under a
+// shape drawn after them.
 std::vector<std::string> fitFindings(const std::vector<TextBox>& texts, engine::Vec2 screen);
 // Pairs of texts whose inked bounds overlap.
 std::vector<std::string> overlapFindings(const std::vector<TextBox>& texts);
 
-// The pixel checks; `keepAs` names the PNG of the frame kept when something is wrong (empty:
-// none kept).
+// The pixel checks.
 std::vector<std::string> pixelFindings(engine::World& world, const engine::GameObject& root,
-                                       engine::Vec2 screen, const std::vector<TextBox>& texts, GlTarget& gl,
-                                       const std::string& keepAs);
+                                       engine::Vec2 screen, const std::vector<TextBox>& texts, GlTarget& gl);
 
 // "Card/Title" for an object below the root ("" for the root itself).
 std::string pathBelow(const engine::GameObject& root, const engine::GameObject& obj);

@@ -69,7 +69,7 @@ class ScreenChecksTest : public testing::Test {
     std::vector<TextBox> t = texts();
     std::vector<std::string> f = fitFindings(t, {kW, kH});
     for (auto& s : overlapFindings(t)) f.push_back(s);
-    for (auto& s : pixelFindings(world_, *root_, {kW, kH}, t, *gl_, "")) f.push_back(s);
+    for (auto& s : pixelFindings(world_, *root_, {kW, kH}, t, *gl_)) f.push_back(s);
     return f;
   }
   static std::string joined(const std::vector<std::string>& f) { return fmt::format("{}", fmt::join(f, "\n")); }
@@ -147,17 +147,29 @@ TEST_F(ScreenChecksTest, OverlappingTextsAreFoundButHiddenOrSeparateOnesAreNot) 
   EXPECT_TRUE(f.empty()) << joined(f);
 }
 
-TEST_F(ScreenChecksTest, ATextCoveredOverAndAPanelShowingNothingAreFound) {
-  // The label sits on the panel but an opaque cover drawn after it hides it.
+TEST_F(ScreenChecksTest, ATextInkedInItsPanelsColourAndAPanelShowingNothingAreFound) {
+  const Color navy(0.1f, 0.15f, 0.4f, 1);
   GameObject* panel = element("Panel", root_, centre_, centre_, {400, 200});
-  image(panel, Color(0.1f, 0.15f, 0.4f, 1));
-  text(element("Label", panel, centre_, centre_, {300, 60}), "Hidden", 40);
-  image(element("Cover", panel, centre_, centre_, {320, 80}), Color(0.1f, 0.15f, 0.4f, 1));
-  std::vector<TextBox> t = texts();
-  std::vector<std::string> f = pixelFindings(world_, *root_, {kW, kH}, t, *gl_, "");
-  EXPECT_TRUE(mentions(f, "text Panel/Label \"Hidden\"", "inked pixels")) << joined(f);
-  // The cover is the panel's own colour: what lies on the panel changes nothing.
+  image(panel, navy);
+  text(element("Label", panel, centre_, centre_, {300, 60}), "Unseen", 40)->color = navy;
+  std::vector<std::string> f = pixelFindings(world_, *root_, {kW, kH}, texts(), *gl_);
+  EXPECT_TRUE(mentions(f, "text Panel/Label \"Unseen\"", "inked pixels")) << joined(f);
   EXPECT_TRUE(mentions(f, "panel Panel", "changes only")) << joined(f);
+}
+
+TEST_F(ScreenChecksTest, ATextUnderAnOpaqueCardIsNotOnShowButUnderAFaintVeilItIs) {
+  text(element("Score", root_, centre_, {260, 160}, {240, 60}), "12345", 40);
+  GameObject* card = element("Card", root_, centre_, {300, 160}, {280, 120});
+  Image* look = image(card, Color(0.1f, 0.15f, 0.4f, 1));
+  text(element("Best", card, {300, 160}, {280, 170}, {240, 60}), "99999", 40);
+  std::vector<TextBox> t = texts();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].path, "Card/Best");
+  EXPECT_TRUE(overlapFindings(t).empty());
+
+  look->color.a = 0.3f;  // the score shows through: the two numbers are seen over each other
+  std::vector<std::string> f = overlapFindings(texts());
+  EXPECT_TRUE(mentions(f, "Score \"12345\"", "Card/Best \"99999\"")) << joined(f);
 }
 
 TEST_F(ScreenChecksTest, APanelThatDoesNotShowAndAnEmptyScreenAreFound) {
@@ -165,12 +177,12 @@ TEST_F(ScreenChecksTest, APanelThatDoesNotShowAndAnEmptyScreenAreFound) {
   GameObject* panel = element("Card", root_, centre_, centre_, {300, 200});
   Image* card = image(panel, Color(1, 0, 1, 1));
   text(element("Label", panel, centre_, centre_, {260, 60}), "Card", 40);
-  std::vector<std::string> f = pixelFindings(world_, *root_, {kW, kH}, texts(), *gl_, "");
+  std::vector<std::string> f = pixelFindings(world_, *root_, {kW, kH}, texts(), *gl_);
   EXPECT_TRUE(mentions(f, "panel Card", "itself draws only")) << joined(f);
 
   card->setEnabled(false);
   panel->findChild("Label")->setActive(false);
-  f = pixelFindings(world_, *root_, {kW, kH}, texts(), *gl_, "");
+  f = pixelFindings(world_, *root_, {kW, kH}, texts(), *gl_);
   EXPECT_TRUE(mentions(f, "the screen draws almost nothing", "")) << joined(f);
 }
 

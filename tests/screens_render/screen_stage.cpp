@@ -1,16 +1,21 @@
 #include "tests/screens_render/screen_stage.h"
 
+#include "gameplay/data_handler.h"
 #include "gameplay/hud/gui_handler.h"
 #include "gameplay/hud/hud_scene.h"
+#include "gameplay/modes/game_mode_handler.h"
 #include "gameplay/scene/side_control_scene.h"
+#include "gameplay/shot/bb_game_manager.h"
 #include "gameplay/tutorial/tutorial_page.h"
 #include "gui/gui_items_manager.h"
 #include "gui/screen_manager.h"
+#include "screens/bonus_timer_source.h"
 #include "screens/screens_area.h"
 
 #include "engine/core/log.h"
 #include "engine/scene3d/content_path.h"
 #include "engine/scene3d/screen.h"
+#include "engine/ui/ui_query.h"
 #include "engine/ui/ui_template.h"
 
 #include <algorithm>
@@ -36,6 +41,31 @@ std::vector<std::string> ScreenTemplateFiles() {
 ScreenStage::ScreenStage() = default;
 ScreenStage::~ScreenStage() {
   world_.reset();
+  // What the game keeps across scene loads must not leak into the next screen's stage.
+  BBGameManager::_siGameState = 0;
+  BonusTimeSource::Install(nullptr);
+}
+
+void ScreenStage::playing(int siGameState) {
+  BBGameManager::_siGameState = siGameState;
+  GameObject* manager = world_->createObject("GameManager");
+  auto* game = manager->addComponent<BBGameManager>();
+  game->_eGameTypes = siGameState == 2 ? eGameTypes::TimeAttack : eGameTypes::Arcade;
+  manager->addComponent<GameModeHandler>();
+  frames(1);
+}
+
+DataHandler* ScreenStage::data() const { return DataHandler::_instance.get(); }
+GameModeHandler* ScreenStage::modes() const { return GameModeHandler::_instance.get(); }
+
+std::string ScreenStage::click(const std::string& name) {
+  std::string error;
+  if (!clickByName(*world_, name, error)) return error;
+  frames(2);
+  for (int i = 0; i < 600 && screen() && screen()->IsAnimating(); ++i) frames(1);
+  frames(30);
+  if (!root_) return "the screen went away after the click on " + name;
+  return {};
 }
 
 bool ScreenStage::setUp(int width, int height, std::string& error) {

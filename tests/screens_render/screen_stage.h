@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class DataHandler;
+class GameModeHandler;
 class GUIHandler;
 class GUIItemsManager;
 
@@ -34,6 +36,15 @@ class ScreenStage {
   engine::GameObject* open(const std::string& file, std::string& error);
   // The screen class on the root, when the screen has one.
   GUIItemsManager* screen() const;
+
+  // A game in a mode (1 Arcade, 2 Time Attack) as the play classes hold it: the mode, and a game
+  // manager object with the game manager and the modes handler. Call before opening.
+  void playing(int siGameState);
+  DataHandler* data() const;
+  GameModeHandler* modes() const;
+  // Clicks the UI item of that name and runs frames until the screen is still again; the reason
+  // when the click cannot be made or the screen keeps moving.
+  std::string click(const std::string& name);
 
   // Frames run after the entry had played (fewer than 20 when the screen began to leave).
   int settledFrames() const { return settled_; }

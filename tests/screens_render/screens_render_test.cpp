@@ -6,15 +6,21 @@
 #include "tests/screens_render/screen_checks.h"
 #include "tests/screens_render/screen_stage.h"
 
+#include "gameplay/data_handler.h"
 #include "gameplay/hud/hud_scene.h"
+#include "gameplay/modes/game_mode_handler.h"
 #include "gameplay/tutorial/tutorial_page.h"
 #include "gui/gui_items_manager.h"
+#include "screens/bonus_timer_source.h"
+#include "screens/gameover_script.h"
 #include "screens/screen_classes.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +30,12 @@ namespace screensrender {
 namespace {
 using namespace engine;
 
+// The hourly bonus is ready: the claim button shows its other caption.
+class ReadyBonus : public BonusTimeSource {
+ public:
+  float RemainingTime() const override { return 0; }
+};
+
 struct Orientation {
   const char* name;
   int width, height;
@@ -32,34 +44,153 @@ struct Orientation {
 const Orientation kPortrait{"Portrait", 720, 1280, eGUIOrientation::Portrait};
 const Orientation kLandscape{"Landscape", 1280, 720, eGUIOrientation::LandScape};
 
+// What the game has done before a screen opens, for the screens whose look depends on it: the
+// texts the game writes in (scores, counts, prices, the score breakdown) and the parts it shows
+// only in some games (a new best, the details card, the ready claim button).
+struct State {
+  std::string name;
+  std::string file;  // the template it is for
+  std::function<void(ScreenStage&)> before;
+  // Acts on the open screen; the reason when it cannot.
+  std::function<std::string(ScreenStage&)> after;
+};
+
+// The score breakdowns the scoring writes into the pop-up (quick-shot bonus and balls earned,
+// present or not); each puts the coins line in another row.
+State Breakdown(const std::string& name, int bonus, int balls) {
+  return {name, "ui/screens/ScoreParticle.json",
+          [bonus, balls](ScreenStage& s) {
+            s.playing(1);
+            s.data()->_iComboRef = 2;
+            GameModeHandler* m = s.modes();
+            m->miBasketScore = 200;  // a perfect goal on a streak of 2
+            m->miBonusScore = bonus;
+            m->miBallsAdded = balls;
+            m->mitotalBalls = 0;
+            m->mCoins = 5;
+            m->mitotalScorevalue = 2400;
+            m->_bIsScoreAdded = false;
+          },
+          {}};
+}
+
+// Waits for the bonus bar and its coin flight, then optionally opens the details card.
+std::string FinishBar(ScreenStage& s) {
+  auto* g = dynamic_cast<GameoverScript*>(s.screen());
+  if (!g) return "the screen is not the game over screen";
+  for (int i = 0; i < 900 && !g->BarFinished(); ++i) s.frames(1);
+  if (!g->BarFinished()) return "the bonus bar did not finish in 15 s";
+  s.frames(120);  // the coin flight and the counters' pulses
+  return {};
+}
+
+// A stage that is neither the first start nor a made-up count: numbers as long as real games give.
+void MidGameCounters(DataHandler& d) {
+  d._BallsFiredText(188);
+  d._WastageText(45);
+  d._GoalsMadeText(143);
+  d._TotalCombosText(27);
+  d._BonusText(12);
+}
+
+const std::vector<State>& States() {
+  static const std::vector<State> states{
+      {"ClaimReady", "ui/menus/MainMenu_Android.json",
+       [](ScreenStage& s) {
+         static ReadyBonus ready;
+         BonusTimeSource::Install(&ready);
+         s.data()->_TotalCoins(99999);
+       },
+       {}},
+      {"PausedMidGame", "ui/menus/Pause.json",
+       [](ScreenStage& s) {
+         s.playing(1);
+         MidGameCounters(*s.data());
+       },
+       {}},
+      {"TimeAttack", "ui/menus/Revive.json", [](ScreenStage& s) { s.playing(2); }, {}},
+      {"ArcadeNewBest", "ui/menus/Gameover.json",
+       [](ScreenStage& s) {
+         s.playing(1);
+         DataHandler& d = *s.data();
+         d._TotalCoins(99964);
+         d._BestScoreArcade(9000);
+         d._CurrentScore(15000);
+         d._iAwardedCoins = 35;
+       },
+       FinishBar},
+      {"TimeAttackDetails", "ui/menus/Gameover.json",
+       [](ScreenStage& s) {
+         s.playing(2);
+         DataHandler& d = *s.data();
+         d._BestScoreTimeAttack(200000);
+         d._CurrentScore(123450);
+         d._iAwardedCoins = 120;
+         MidGameCounters(d);
+       },
+       [](ScreenStage& s) {
+         std::string error = FinishBar(s);
+         return error.empty() ? s.click("Info") : error;
+       }},
+      Breakdown("BonusBallAndCoins", 200, 1),
+      Breakdown("BonusAndCoins", 200, 0),
+      Breakdown("BallAndCoins", 0, 1),
+      Breakdown("CoinsOnly", 0, 0),
+  };
+  return states;
+}
+
 struct Row {
-  std::string file;  // relative to the content root
+  std::string file;      // relative to the content root
+  const State* state;    // null: a first start
   Orientation orientation;
 };
 
 // Screens whose template belongs to an area still being laid out: the finding is known and
 // reported, the row runs and is skipped with the reason while it fails, and fails once it
-// passes so that it comes off this list. Keyed by "file orientation".
+// passes so that it comes off this list. Keyed by the row's name.
 const std::map<std::string, std::string>& KnownFaults() {
-  static const std::map<std::string, std::string> faults{};
+  static const std::string score =
+      "ui/screens/ScoreParticle.json (the HUD's play screens, still being laid out): Card/Score is bold 66 px, "
+      "whose line is 78 px tall, in a rect 76 px tall (a rect of 78 px or more, or 64 px type, fits)";
+  static const std::string coins =
+      score + "; and Card/CoinsValue gets \"           +5\" from the scoring (eleven leading spaces), "
+              "162 px wide at bold 30 px in a 140 px rect";
+  static const std::map<std::string, std::string> faults{
+      {"screens_ScoreParticle_BonusBallAndCoins_Portrait", coins},
+      {"screens_ScoreParticle_BonusBallAndCoins_Landscape", coins},
+      {"screens_ScoreParticle_BonusAndCoins_Portrait", score},
+      {"screens_ScoreParticle_BonusAndCoins_Landscape", score},
+      {"screens_ScoreParticle_BallAndCoins_Portrait", score},
+      {"screens_ScoreParticle_BallAndCoins_Landscape", score},
+      {"screens_ScoreParticle_CoinsOnly_Portrait", score},
+      {"screens_ScoreParticle_CoinsOnly_Landscape", score},
+  };
   return faults;
 }
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.file << " " << row.orientation.name; }
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.file << " " << (row.state ? row.state->name : "FirstStart") << " " << row.orientation.name;
+}
 
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (const std::string& f : ScreenTemplateFiles())
-    for (const Orientation& o : {kPortrait, kLandscape}) rows.push_back({f, o});
+    for (const Orientation& o : {kPortrait, kLandscape}) {
+      rows.push_back({f, nullptr, o});
+      for (const State& s : States())
+        if (s.file == f) rows.push_back({f, &s, o});
+    }
   return rows;
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-  std::string n = info.param.file.substr(3);  // past "ui/"
-  n = n.substr(0, n.size() - 5);              // before ".json"
+std::string RowName(const Row& row) {
+  std::string n = row.file.substr(3);  // past "ui/"
+  n = n.substr(0, n.size() - 5);       // before ".json"
   std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return n + "_" + info.param.orientation.name;
+  return n + "_" + (row.state ? row.state->name : "FirstStart") + "_" + row.orientation.name;
 }
+std::string RowTestName(const testing::TestParamInfo<Row>& info) { return RowName(info.param); }
 
 class ScreenRenderTest : public testing::TestWithParam<Row> {
  protected:
@@ -81,8 +212,13 @@ TEST_P(ScreenRenderTest, TextsFitWithoutOverlapAndPanelsShowWhatTheyHold) {
   ScreenStage stage;
   std::string error;
   ASSERT_TRUE(stage.setUp(o.width, o.height, error)) << error;
+  if (row.state && row.state->before) row.state->before(stage);
   GameObject* root = stage.open(row.file, error);
   ASSERT_NE(root, nullptr) << row.file << ": " << error;
+  if (row.state && row.state->after) {
+    error = row.state->after(stage);
+    ASSERT_TRUE(error.empty()) << error;
+  }
   if (GUIItemsManager* s = stage.screen()) {
     EXPECT_EQ(s->Orientation(), o.gui) << "the screen did not take the " << o.name << " layout";
   }
@@ -90,23 +226,28 @@ TEST_P(ScreenRenderTest, TextsFitWithoutOverlapAndPanelsShowWhatTheyHold) {
   const std::vector<TextBox> texts = visibleTexts(stage.world(), *root, size, gl_->atlas());
   std::vector<std::string> findings = fitFindings(texts, size);
   for (std::string& f : overlapFindings(texts)) findings.push_back(std::move(f));
-  std::string keepAs = RowName({row, 0});
-  for (std::string& f : pixelFindings(stage.world(), *root, size, texts, *gl_, keepAs))
+  const std::string name = RowName(row);
+  for (std::string& f : pixelFindings(stage.world(), *root, size, texts, *gl_))
     findings.push_back(std::move(f));
+  // HV_SCREENS_KEEP=1 keeps every frame, for a look at the screens as the checks saw them.
+  const char* keepAll = std::getenv("HV_SCREENS_KEEP");
+  if (!findings.empty() || (keepAll && *keepAll == '1')) {
+    const std::string kept = GlTarget::keep(gl_->draw(stage.world(), o.width, o.height), name);
+    if (!kept.empty() && !findings.empty()) findings.push_back("frame kept as " + kept);
+  }
 
-  const std::string key = row.file + " " + o.name;
-  auto known = KnownFaults().find(key);
+  auto known = KnownFaults().find(name);
   if (known != KnownFaults().end()) {
     if (findings.empty()) {
-      ADD_FAILURE() << key << " passes now: take it off the list of known faults (" << known->second << ")";
+      ADD_FAILURE() << name << " passes now: take it off the list of known faults (" << known->second << ")";
       return;
     }
     GTEST_SKIP() << known->second << "\n  " << fmt::format("{}", fmt::join(findings, "\n  "));
   }
-  for (const std::string& f : findings) ADD_FAILURE() << row.file << " (" << o.name << "): " << f;
+  for (const std::string& f : findings) ADD_FAILURE() << name << ": " << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTemplate, ScreenRenderTest, testing::ValuesIn(Rows()), RowName);
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, ScreenRenderTest, testing::ValuesIn(Rows()), RowTestName);
 
 // The rows above come from the content folders; the game loads its screens from its own lists.
 // The two must agree, or a screen could escape the render checks (or a row check nothing).
