@@ -59,7 +59,8 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     float distance;
     Vec3 point, normalOnA;
   };
-  explicit OverlapTest(const btCollisionObject* first) : a(first) {}
+  // `out` is the caller's scratch list, kept across scans so a steady frame allocates nothing.
+  OverlapTest(const btCollisionObject* first, std::vector<Touch>& out) : a(first), touches(out) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper*, int, int index1) override {
     const bool flipped = w0->getCollisionObject() != a;
@@ -75,7 +76,7 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     return 0;
   }
   const btCollisionObject* a;
-  std::vector<Touch> touches;
+  std::vector<Touch>& touches;
 };
 
 // The convex parts of a record in the world, with their child index; false when a part is not
@@ -326,7 +327,9 @@ void WorldImpl::scanTriggers() {
             it->second.seenScan = scanId;
       continue;
     }
-    OverlapTest test(o0);
+    static thread_local std::vector<OverlapTest::Touch> touchScratch;
+    touchScratch.clear();
+    OverlapTest test(o0, touchScratch);
     if (!convexTouches(*r0, *r1, kTriggerStay, test.touches)) {
       test.touches.clear();
       test.m_closestDistanceThreshold = kTriggerStay;
