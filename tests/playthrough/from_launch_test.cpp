@@ -25,11 +25,6 @@ json Screens(std::initializer_list<const char*> main, std::initializer_list<cons
   return j;
 }
 
-bool Shows(const json& snapshot, const char* manager, const std::string& screen) {
-  const json& list = snapshot["screens"][manager];
-  return std::find(list.begin(), list.end(), screen) != list.end();
-}
-
 // The coins of the store and the price of the next paid revive through one game's offers.
 struct Purse {
   int coins;

@@ -136,6 +136,13 @@ double Number(const json& object, const std::string& key, double absent) {
   return it->get<double>();
 }
 
+bool Shows(const json& snapshot, const std::string& manager, const std::string& screen) {
+  if (!snapshot.is_object() || !snapshot.contains("screens") || !snapshot["screens"].contains(manager)) return false;
+  for (const json& s : snapshot["screens"][manager])
+    if (s == screen) return true;
+  return false;
+}
+
 int SoundCount(const json& report, const std::string& clip) {
   int n = 0;
   if (report.is_object() && report.contains("sounds"))

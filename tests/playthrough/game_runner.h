@@ -58,6 +58,9 @@ const json& Snapshot(const json& report, const std::string& name);
 // that was never written reads as 0, as the game reads it).
 double Number(const json& object, const std::string& key, double absent = 0);
 
+// Whether a screen of that name is loaded on the manager ("main", "sub" or "popup").
+bool Shows(const json& snapshot, const std::string& manager, const std::string& screen);
+
 // How often the clip was played in a report's (or snapshot's) "sounds".
 int SoundCount(const json& report, const std::string& clip);
 

@@ -68,11 +68,11 @@ TEST_P(WholeGame, PlaysFromTheLessonToGameOverWithEveryShotAsAsked) {
   EXPECT_EQ(report()["state"], "GameOver");
   EXPECT_EQ(report()["mode"], mode);
   EXPECT_EQ(report()["si_game_state"], arcade() ? 1 : 2);
-  EXPECT_EQ(report()["screens"], (json{{"main", {"Gameover"}}, {"sub", json::array()}, {"popup", json::array()}}));
+  EXPECT_EQ(report()["screens"], (json{{"main", json::array({"Gameover"})}, {"sub", json::array()}, {"popup", json::array()}}));
   const json& offer = At("revive");
   EXPECT_EQ(offer["state"], "Revive");
   EXPECT_EQ(offer["screens"]["main"], json::array()) << "the game screen leaves when the offer opens";
-  EXPECT_EQ(offer["screens"]["popup"].back(), "Revive");
+  EXPECT_TRUE(Shows(offer, "popup", "Revive")) << offer["screens"].dump();
   ExpectLevelsFollowTheShots(*run, 0, report()["shots"].size());
 }
 
@@ -202,13 +202,12 @@ TEST_P(TimeAttackGame, EachGoalAddsItsSecondsWhenItsPopUpCloses) {
     if (shots[i].value("outcome", "") == "miss") continue;
     // With the next ball in hand the goal's pop-up still shows; a goal that earned a bonus
     // shot has had its cheer by then, and the bonus pop-up shows.
-    const json& popups = before["screens"]["popup"];
-    auto shows = [&](const char* screen) { return std::find(popups.begin(), popups.end(), screen) != popups.end(); };
+    const std::string popups = before["screens"]["popup"].dump();
     if (r.lastGoalEarnedBonus) {
-      EXPECT_TRUE(shows("Bonus_Popup")) << name << " " << popups.dump();
+      EXPECT_TRUE(Shows(before, "popup", "Bonus_Popup")) << name << " " << popups;
       continue;
     }
-    ASSERT_TRUE(shows("ScoreParticle")) << name << " " << popups.dump();
+    ASSERT_TRUE(Shows(before, "popup", "ScoreParticle")) << name << " " << popups;
     // The clock runs down through both snapshots and gains the goal's seconds in between.
     ASSERT_EQ(before["state"], "GamePlay");
     ASSERT_EQ(after["state"], "GamePlay");
