@@ -132,6 +132,27 @@ const std::vector<State>& States() {
          std::string error = FinishBar(s);
          return error.empty() ? s.click("Info") : error;
        }},
+      {"ArcadeMidGame", "ui/screens/Gameplay.json", [](ScreenStage& s) { s.playing(1); },
+       [](ScreenStage& s) {
+         // The counters as a long game leaves them; their pulses settle first.
+         DataHandler& d = *s.data();
+         d._CurrentScore(12345);
+         d._BallsRemaining(3);
+         d._GoalsMadeText(38);
+         d._CurrentCombos(12);
+         s.frames(90);
+         return std::string();
+       }},
+      {"TimeAttackMidGame", "ui/screens/Gameplay.json", [](ScreenStage& s) { s.playing(2); },
+       [](ScreenStage& s) {
+         DataHandler& d = *s.data();
+         d._CurrentScore(123450);
+         d._Timeremains(42);
+         d._GoalsMadeText(143);
+         d._CurrentCombos(27);
+         s.frames(90);
+         return std::string();
+       }},
       Breakdown("BonusBallAndCoins", 200, 1),
       Breakdown("BonusAndCoins", 200, 0),
       Breakdown("BallAndCoins", 0, 1),
@@ -156,7 +177,16 @@ const std::map<std::string, std::string>& KnownFaults() {
   static const std::string coins =
       score + "; and Card/CoinsValue gets \"           +5\" from the scoring (eleven leading spaces), "
               "162 px wide at bold 30 px in a 140 px rect";
+  static const std::string streak =
+      "ui/screens/Gameplay.json (the HUD's play screens, still being laid out): in StatsRow/StreakChip a two-digit "
+      "streak (\" 12\") runs 8 px into the caption \"STREAK\" beside it";
+  static const std::string goals =
+      streak + "; and in StatsRow/GoalsChip three-digit goals (\" 143\") run 19 px into the caption \"GOALS\"";
   static const std::map<std::string, std::string> faults{
+      {"screens_Gameplay_ArcadeMidGame_Portrait", streak},
+      {"screens_Gameplay_ArcadeMidGame_Landscape", streak},
+      {"screens_Gameplay_TimeAttackMidGame_Portrait", goals},
+      {"screens_Gameplay_TimeAttackMidGame_Landscape", goals},
       {"screens_ScoreParticle_BonusBallAndCoins_Portrait", coins},
       {"screens_ScoreParticle_BonusBallAndCoins_Landscape", coins},
       {"screens_ScoreParticle_BonusAndCoins_Portrait", score},
