@@ -13,8 +13,8 @@ namespace {
 
 TEST(AimingBot, MissesOnEveryLevelItIsAskedToAcrossThePacks) {
   const GameRun& run = PlayedOnce("bot_misses_on_every_level.json");
-  ASSERT_TRUE(run.report.is_object()) << run.OutputTail();
-  ASSERT_EQ(run.exitCode, 0) << run.report.value("failure", "") << run.OutputTail();
+  ASSERT_TRUE(run.report.is_object()) << run.Diagnosis();
+  ASSERT_EQ(run.exitCode, 0) << run.Diagnosis();
   ExpectShotsAsAsked(run);
   ExpectLevelsFollowTheShots(run, 0, run.report["shots"].size());
 
@@ -44,7 +44,7 @@ TEST(AimingBot, MissesOnEveryLevelItIsAskedToAcrossThePacks) {
 
 TEST(AimingBot, TakesNoFlickWhileTheLessonShows) {
   const GameRun& run = PlayedOnce("lesson_holds_the_flick.json");
-  ASSERT_TRUE(run.report.is_object()) << run.OutputTail();
+  ASSERT_TRUE(run.report.is_object()) << run.Diagnosis();
   EXPECT_EQ(run.exitCode, 3) << "the flick waits for the game to take a press, and times out";
   EXPECT_EQ(run.report["exit"], "timeout");
   EXPECT_NE(run.report.value("failure", "").find("flick"), std::string::npos) << run.report.value("failure", "");

@@ -42,8 +42,8 @@ class FromLaunch : public ::testing::Test {
  protected:
   void Play(const std::string& script) {
     run = &PlayedOnce(script);
-    ASSERT_TRUE(run->report.is_object()) << script << " wrote no report:" << run->OutputTail();
-    ASSERT_EQ(run->exitCode, 0) << run->report.value("failure", "") << run->OutputTail();
+    ASSERT_TRUE(run->report.is_object()) << run->Diagnosis();
+    ASSERT_EQ(run->exitCode, 0) << run->Diagnosis();
     ExpectShotsAsAsked(*run);
   }
   const json& At(const std::string& name) const {
@@ -370,8 +370,8 @@ TEST_F(FromLaunch, ASecondLaunchKeepsTheStoreAndCountsTheLaunch) {
   const PlayRules first = Rules(Mode::TimeAttack, 0, kTimeAttackShots, 0, 1);
 
   const GameRun again = RunScript("time_attack_from_launch.json", PlayedOnceDataDir("time_attack_from_launch.json"));
-  ASSERT_TRUE(again.report.is_object()) << again.OutputTail();
-  ASSERT_EQ(again.exitCode, 0) << again.report.value("failure", "") << again.OutputTail();
+  ASSERT_TRUE(again.report.is_object()) << again.Diagnosis();
+  ASSERT_EQ(again.exitCode, 0) << again.Diagnosis();
   ASSERT_EQ(again.report["shots"].size(), kTimeAttackShots);
   const json& menu = Snapshot(again.report, "menu");
   ASSERT_TRUE(menu.is_object());
@@ -396,9 +396,9 @@ TEST_F(FromLaunch, ASecondLaunchKeepsTheStoreAndCountsTheLaunch) {
 TEST_F(FromLaunch, TheVideoReviveIsOfferedOncePerGame) {
   const GameRun& once = PlayedOnce("video_revive_once.json");
   run = &once;
-  ASSERT_TRUE(once.report.is_object()) << once.OutputTail();
+  ASSERT_TRUE(once.report.is_object()) << once.Diagnosis();
   // The script's last event clicks the video button of the second offer: it takes no click.
-  EXPECT_EQ(once.exitCode, 4);
+  EXPECT_EQ(once.exitCode, 4) << once.Diagnosis();
   EXPECT_EQ(once.report["exit"], "error");
   EXPECT_NE(once.report.value("failure", "").find("Watch"), std::string::npos) << once.report.value("failure", "");
   ExpectShotsAsAsked(once);

@@ -39,6 +39,26 @@ std::string GameRun::OutputTail(size_t lines) const {
   return out;
 }
 
+std::string GameRun::Diagnosis() const {
+  std::string out = "\n" + scriptName + ": exit status " + std::to_string(exitCode);
+  if (report.is_object()) {
+    out += ", exit \"" + report.value("exit", "") + "\"";
+    if (report.contains("failure")) out += ", " + report.value("failure", "");
+    out += "\n  flicks:";
+    const json& shots = report.contains("shots") ? report["shots"] : json::array();
+    size_t i = 0;
+    if (script.is_object() && script.contains("events"))
+      for (const json& e : script["events"])
+        if (e.contains("flick")) {
+          out += " " + e["flick"].get<std::string>() + "->" + (i < shots.size() ? shots[i].value("outcome", "?") : "none");
+          ++i;
+        }
+  } else {
+    out += ", no report";
+  }
+  return out + OutputTail(15);
+}
+
 fs::path ScriptDir() { return fs::path(HV_SCRIPT_DIR); }
 
 namespace {

@@ -35,6 +35,9 @@ struct GameRun {
 
   // The last lines of the game's output, for failure messages.
   std::string OutputTail(size_t lines = 30) const;
+  // Why a run went wrong, for failure messages: the exit, the failed event, each flick asked
+  // for against the shot it gave, and the output's last lines.
+  std::string Diagnosis() const;
 };
 
 // The folder of the playthrough scripts in the source tree.

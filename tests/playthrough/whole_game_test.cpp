@@ -32,8 +32,8 @@ class WholeGame : public ::testing::TestWithParam<WholeGameCase> {
  protected:
   void SetUp() override {
     run = &PlayedOnce(GetParam().script);
-    ASSERT_TRUE(run->report.is_object()) << run->scriptName << " wrote no report:" << run->OutputTail();
-    ASSERT_EQ(run->exitCode, 0) << run->report.value("failure", "") << run->OutputTail();
+    ASSERT_TRUE(run->report.is_object()) << run->Diagnosis();
+    ASSERT_EQ(run->exitCode, 0) << run->Diagnosis();
     ASSERT_TRUE(PlayRules::Modelled(Ball())) << "ball " << Ball();
   }
   // The ball the script selects in the store before the game starts.
