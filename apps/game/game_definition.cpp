@@ -9,6 +9,8 @@
 #include "gameplay/cosmetics/cosmetics_scene.h"
 #include "gameplay/hud/hud_scene.h"
 #include "gameplay/hud/hud_scripting.h"
+#include "gameplay/levels/level_pack_loader.h"
+#include "gameplay/scene/scene_config.h"
 #include "gameplay/scene/side_control_scene.h"
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/shot/shot_scripting.h"
@@ -87,6 +89,13 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
     startBackend(*services, options);
     registerGameAreas(world);
+  };
+  // Bad scene data or level packs stop the start with the line that names file and field.
+  game.checkContent = [] {
+    SideControlConfig scene = loadSideControlConfig();
+    if (!scene.ok()) return scene.error;
+    LevelPackSet packs = loadLevelPacks();
+    return packs.error;
   };
   game.firstScene = "Splash";  // its handler signs in, then loads "SideControl"
   // Cameras read the screen size from the scene model; the script or window decided it.

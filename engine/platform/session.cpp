@@ -75,6 +75,9 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
 
   World world;
   if (!openPrefs(world, options.dataDir, error)) return failWith(1, error);
+  if (game.checkContent) {
+    if (std::string bad = game.checkContent(); !bad.empty()) return failWith(1, bad);
+  }
   if (game.setUp) game.setUp(world);
 
   // Without a script a headless run has nothing to drive it: it runs one frame of the first

@@ -39,6 +39,9 @@ struct GameDefinition {
   std::string firstScene;
   // Called once after the script's set-up (prefs, clock, screen) and before the first scene.
   std::function<void(World&)> beforeFirstScene;
+  // Checks the game's content before anything runs; a non-empty answer is one line naming the
+  // file and field, and the start stops with it (exit status 1).
+  std::function<std::string()> checkContent;
   // Called once per frame before the world steps (platform glue, e.g. network completions).
   std::function<void(World&)> beforeFrame;
   // Called once when the shell ends (flush, stop embedded services).

@@ -322,6 +322,13 @@ TEST_F(Shell, HeadlessRunExitStatusesAndFirstStart) {
   std::ifstream in(d.path / "r.json");
   EXPECT_EQ(json::parse(in)["prefs"]["Coins"], 5);
 
+  GameDefinition broken = game;
+  broken.checkContent = [] { return std::string("levels/first.json: levels[2].basket: missing"); };
+  ShellOptions o;
+  o.headless = true;
+  o.dataDir = (d.path / "data").string();
+  EXPECT_EQ(runHeadless(o, broken), 1);
+
   ShellOptions blocked;
   blocked.headless = true;
   blocked.dataDir = d.write("file-not-dir", "x");
