@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 
 namespace screensrender {
@@ -139,7 +141,8 @@ const UiDrawItem* laidOver(const std::vector<UiDrawItem>& items, size_t index, c
 
 std::string pathBelow(const GameObject& root, const GameObject& obj) {
   std::string path;
-  for (const GameObject* o = &obj; o && o != &root; o = o->parent()) path = path.empty() ? o->name() : o->name() + "/" + path;
+  for (const GameObject* o = &obj; o && o != &root; o = o->parent())
+    path = path.empty() ? o->name() : o->name() + "/" + path;
   return path;
 }
 
@@ -167,7 +170,8 @@ std::vector<TextBox> visibleTexts(World& world, const GameObject& root, Vec2 scr
 
     chars.clear();
     if (drawn.styled) {
-      chars.assign(frame.styledChars.begin() + drawn.firstChar, frame.styledChars.begin() + drawn.firstChar + drawn.charCount);
+      const auto first = frame.styledChars.begin() + drawn.firstChar;
+      chars.assign(first, first + drawn.charCount);
     } else {
       render::decodeUtf8(drawn.text, render::TextStyle{s.style, s.fontSize, s.color}, chars);
     }

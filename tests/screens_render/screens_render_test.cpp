@@ -1,7 +1,9 @@
 // Every screen template of the game, opened the way the game opens it in portrait (720 x 1280)
 // and in landscape (1280 x 720), drawn by the real GL renderer offscreen once its entry has
 // played: its texts fit their rectangles at their font sizes, no two of them overlap, and the
-// screen and each of its panels draw what they hold (see screen_checks.h).
+// screen and each of its panels draw what they hold (see screen_checks.h). One row per template
+// and orientation as on a first start, and one per state play leaves a screen in where its look
+// depends on it (the texts the game writes, the parts it shows only in some games).
 #include "tests/screens_render/gl_target.h"
 #include "tests/screens_render/screen_checks.h"
 #include "tests/screens_render/screen_stage.h"
@@ -53,11 +55,14 @@ struct State {
   std::function<void(ScreenStage&)> before;
   // Acts on the open screen; the reason when it cannot.
   std::function<std::string(ScreenStage&)> after;
+  // Texts on show once it is set, by path below the screen's root, and a part of what they read:
+  // proof that the row judges the state it names.
+  std::vector<std::pair<std::string, std::string>> shows;
 };
 
 // The score breakdowns the scoring writes into the pop-up (quick-shot bonus and balls earned,
 // present or not); each puts the coins line in another row.
-State Breakdown(const std::string& name, int bonus, int balls) {
+State Breakdown(const std::string& name, int bonus, int balls, std::vector<std::pair<std::string, std::string>> shows) {
   return {name, "ui/screens/ScoreParticle.json",
           [bonus, balls](ScreenStage& s) {
             s.playing(1);
@@ -71,10 +76,11 @@ State Breakdown(const std::string& name, int bonus, int balls) {
             m->mitotalScorevalue = 2400;
             m->_bIsScoreAdded = false;
           },
-          {}};
+          {},
+          std::move(shows)};
 }
 
-// Waits for the bonus bar and its coin flight, then optionally opens the details card.
+// Waits for the bonus bar and the coin flight that pays its tier.
 std::string FinishBar(ScreenStage& s) {
   auto* g = dynamic_cast<GameoverScript*>(s.screen());
   if (!g) return "the screen is not the game over screen";
@@ -101,14 +107,17 @@ const std::vector<State>& States() {
          BonusTimeSource::Install(&ready);
          s.data()->_TotalCoins(99999);
        },
-       {}},
+       {},
+       {{"Tiles/Claim/ClaimText", "Claim"}, {"TopBar/CoinsPill/CoinsText", "99999"}}},
       {"PausedMidGame", "ui/menus/Pause.json",
        [](ScreenStage& s) {
          s.playing(1);
          MidGameCounters(*s.data());
        },
-       {}},
-      {"TimeAttack", "ui/menus/Revive.json", [](ScreenStage& s) { s.playing(2); }, {}},
+       {},
+       {{"Card/Fired/FiredValue", "188"}, {"Card/Baskets/BasketsValue", "143"}}},
+      {"TimeAttack", "ui/menus/Revive.json", [](ScreenStage& s) { s.playing(2); }, {},
+       {{"Card/Content/TimeLeft", "+10 Sec"}, {"Card/Content/TimeRight", "+10 Sec"}}},
       {"ArcadeNewBest", "ui/menus/Gameover.json",
        [](ScreenStage& s) {
          s.playing(1);
@@ -118,7 +127,8 @@ const std::vector<State>& States() {
          d._CurrentScore(15000);
          d._iAwardedCoins = 35;
        },
-       FinishBar},
+       FinishBar,
+       {{"Header/HighScore/HighScoreText", "New High Score"}, {"ScoreCard/ScoreValue", "15000"}}},
       {"TimeAttackDetails", "ui/menus/Gameover.json",
        [](ScreenStage& s) {
          s.playing(2);
@@ -131,7 +141,8 @@ const std::vector<State>& States() {
        [](ScreenStage& s) {
          std::string error = FinishBar(s);
          return error.empty() ? s.click("Info") : error;
-       }},
+       },
+       {{"GameDetails/DetailsCard/Fired/FiredValue", "188"}, {"GameDetails/DetailsCard/Streak/StreakValue", "27"}}},
       {"ArcadeMidGame", "ui/screens/Gameplay.json", [](ScreenStage& s) { s.playing(1); },
        [](ScreenStage& s) {
          // The counters as a long game leaves them; their pulses settle first.
@@ -142,7 +153,8 @@ const std::vector<State>& States() {
          d._CurrentCombos(12);
          s.frames(90);
          return std::string();
-       }},
+       },
+       {{"TopBar/ScoreBox/Score", "12345"}, {"StatsRow/StreakChip/Streak", "12"}}},
       {"TimeAttackMidGame", "ui/screens/Gameplay.json", [](ScreenStage& s) { s.playing(2); },
        [](ScreenStage& s) {
          DataHandler& d = *s.data();
@@ -152,11 +164,12 @@ const std::vector<State>& States() {
          d._CurrentCombos(27);
          s.frames(90);
          return std::string();
-       }},
-      Breakdown("BonusBallAndCoins", 200, 1),
-      Breakdown("BonusAndCoins", 200, 0),
-      Breakdown("BallAndCoins", 0, 1),
-      Breakdown("CoinsOnly", 0, 0),
+       },
+       {{"TopBar/ScoreBox/Score", "123450"}, {"StatsRow/GoalsChip/Goals", "143"}}},
+      Breakdown("BonusBallAndCoins", 200, 1, {{"Card/QuickLabel", "Quick Shot Bonus"}, {"Card/BallsLabel", "Ball"}}),
+      Breakdown("BonusAndCoins", 200, 0, {{"Card/QuickValue", "200"}, {"Card/BallsLabel", "Coins"}}),
+      Breakdown("BallAndCoins", 0, 1, {{"Card/BallsValue", "1"}, {"Card/QuickLabel", "Coins"}}),
+      Breakdown("CoinsOnly", 0, 0, {{"Card/MiddleLabel", "Coins"}, {"Card/Score", "+100"}}),
   };
   return states;
 }
@@ -254,6 +267,13 @@ TEST_P(ScreenRenderTest, TextsFitWithoutOverlapAndPanelsShowWhatTheyHold) {
   }
 
   const std::vector<TextBox> texts = visibleTexts(stage.world(), *root, size, gl_->atlas());
+  if (row.state) {
+    for (const auto& [path, part] : row.state->shows) {
+      auto it = std::find_if(texts.begin(), texts.end(), [&](const TextBox& t) { return t.path == path; });
+      ASSERT_NE(it, texts.end()) << path << " is not on show: the state " << row.state->name << " did not take";
+      EXPECT_NE(it->text.find(part), std::string::npos) << path << " reads \"" << it->text << "\"";
+    }
+  }
   std::vector<std::string> findings = fitFindings(texts, size);
   for (std::string& f : overlapFindings(texts)) findings.push_back(std::move(f));
   const std::string name = RowName(row);
