@@ -38,9 +38,11 @@ run() {  # run NAME ARGS...: one run of the game in its own fresh data directory
   local name=$1
   shift
   mkdir -p "$work/$name"
-  if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/$name" --script "$script" \
-      --report "$work/$name/report.json" "$@" >"$work/$name/out.log" 2>&1; then
-    echo "screenshots: the $name run failed (exit $?); its output:" >&2
+  local status=0
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/$name" --script "$script" \
+    --report "$work/$name/report.json" "$@" >"$work/$name/out.log" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "screenshots: the $name run failed (exit $status); the end of its output:" >&2
     tail -n 20 "$work/$name/out.log" >&2
     exit 1
   fi
