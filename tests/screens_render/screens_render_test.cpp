@@ -184,31 +184,7 @@ struct Row {
 // reported, the row runs and is skipped with the reason while it fails, and fails once it
 // passes so that it comes off this list. Keyed by the row's name.
 const std::map<std::string, std::string>& KnownFaults() {
-  static const std::string score =
-      "ui/screens/ScoreParticle.json (the HUD's play screens, still being laid out): Card/Score is bold 66 px, "
-      "whose line is 78 px tall, in a rect 76 px tall (a rect of 78 px or more, or 64 px type, fits)";
-  static const std::string coins =
-      score + "; and Card/CoinsValue gets \"           +5\" from the scoring (eleven leading spaces), "
-              "162 px wide at bold 30 px in a 140 px rect";
-  static const std::string streak =
-      "ui/screens/Gameplay.json (the HUD's play screens, still being laid out): in StatsRow/StreakChip a two-digit "
-      "streak (\" 12\") runs 8 px into the caption \"STREAK\" beside it";
-  static const std::string goals =
-      streak + "; and in StatsRow/GoalsChip three-digit goals (\" 143\") run 19 px into the caption \"GOALS\"";
-  static const std::map<std::string, std::string> faults{
-      {"screens_Gameplay_ArcadeMidGame_Portrait", streak},
-      {"screens_Gameplay_ArcadeMidGame_Landscape", streak},
-      {"screens_Gameplay_TimeAttackMidGame_Portrait", goals},
-      {"screens_Gameplay_TimeAttackMidGame_Landscape", goals},
-      {"screens_ScoreParticle_BonusBallAndCoins_Portrait", coins},
-      {"screens_ScoreParticle_BonusBallAndCoins_Landscape", coins},
-      {"screens_ScoreParticle_BonusAndCoins_Portrait", score},
-      {"screens_ScoreParticle_BonusAndCoins_Landscape", score},
-      {"screens_ScoreParticle_BallAndCoins_Portrait", score},
-      {"screens_ScoreParticle_BallAndCoins_Landscape", score},
-      {"screens_ScoreParticle_CoinsOnly_Portrait", score},
-      {"screens_ScoreParticle_CoinsOnly_Landscape", score},
-  };
+  static const std::map<std::string, std::string> faults{};
   return faults;
 }
 

@@ -33,11 +33,12 @@ def chip(name, icon, icon_color, value_name, value, rect, ls=None, delay=0.0, ca
     kids = [
         E(name + "Badge", R(0, 0.5, 34, 0, 48, 48), image={"shape": "circle", "color": "#0A1430", "raycastTarget": False},
           children=[Icon(name + "Icon", R(0.5, 0.5, 0, 0, 34, 34), icon, icon_color)]),
-        dict(E(value_name, S(0, 0, 1, 1, -76, 0, x=30), text=text(value, 32, WHITE, "middleLeft")),
+        dict(E(value_name, S(0, 0, 1, 1, -76, 0, x=30), text=text(value, 30, WHITE, "middleLeft")),
              animations=[pulse_once(0.3)]),
     ]
     if caption:
-        kids.append(T(name + "Caption", S(0, 0, 1, 1, -76, 0, x=30), caption, 18, MUTED, "middleRight"))
+        # Small enough that a three-digit count still clears it.
+        kids.append(T(name + "Caption", S(0, 0, 1, 1, -76, 0, x=30), caption, 14, MUTED, "middleRight"))
     return Group(name, rect, kids, anim="down", delay=delay, ls=ls, image=card(color="#13214AD9", radius=28, border=2))
 
 
@@ -61,9 +62,9 @@ def gameplay():
     mode_box = top_bar["children"][1]
     mode_box["children"][0]["name"] = "ModeLabel"
     stats = Group("StatsRow", R(0.5, 1, 0, -178, 640, 64, pivot=(0.5, 1)), [
-        chip("GoalsChip", "check", GREEN, "Goals", " 0", R(0, 0.5, 0, 0, 200, 60, pivot=(0, 0.5)), caption="GOALS"),
-        chip("StreakChip", "star", GOLD, "Streak", " 0", R(0.5, 0.5, 0, 0, 200, 60), caption="STREAK"),
-        chip("CoinsChip", "coin", GOLD, "Coins", "0", R(1, 0.5, 0, 0, 200, 60, pivot=(1, 0.5)), caption="COINS"),
+        chip("GoalsChip", "check", GREEN, "Goals", " 0", R(0, 0.5, 0, 0, 206, 60, pivot=(0, 0.5)), caption="GOALS"),
+        chip("StreakChip", "star", GOLD, "Streak", " 0", R(0.5, 0.5, 0, 0, 206, 60), caption="STREAK"),
+        chip("CoinsChip", "coin", GOLD, "Coins", "0", R(1, 0.5, 0, 0, 206, 60, pivot=(1, 0.5)), caption="COINS"),
     ], anim="down", delay=0.1, ls=R(1, 1, -136, -50, 620, 64, pivot=(1, 1)), image=None)
     quick = Group("QuickShot", R(0.5, 1, 0, -262, 420, 40, pivot=(0.5, 1)), [
         E("QuickBarBG", FULL, [
@@ -138,7 +139,7 @@ def score_particle():
     rows = [("Quick", 0), ("Balls", -52), ("Middle", -104)]
     kids = [
         T("Caption", R(0.5, 1, 0, -44, 440, 60), "", 40, GOLD, outline="#0A1430C0", anim="stay"),
-        T("Score", R(0.5, 1, -30, -112, 260, 76), "", 66, WHITE, outline="#0A1430C0", anim="stay"),
+        T("Score", R(0.5, 1, -30, -112, 260, 84), "", 66, WHITE, outline="#0A1430C0", anim="stay"),
         T("Combos", R(0.5, 1, 150, -116, 160, 60), "", 32, ORANGE, anim="stay"),
     ]
     for row, y in rows:
@@ -146,7 +147,8 @@ def score_particle():
                       anim="stay"))
         kids.append(T(row + "Value", R(0.5, 0.5, 130, y - 10, 140, 46), "", 30, WHITE, "middleRight", wrap=False,
                       anim="stay"))
-    kids.append(T("CoinsValue", R(0.5, 0.5, 130, rows[2][1] - 10, 140, 46), "", 30, GOLD, "middleRight", wrap=False,
+    # Wide enough for the scoring's padded coins text ("           +5").
+    kids.append(T("CoinsValue", R(0.5, 0.5, 100, rows[2][1] - 10, 200, 46), "", 30, GOLD, "middleRight", wrap=False,
                   anim="stay"))
     kids.append(dict(T("BallValue", R(0.5, 0, 0, 30, 200, 40), "", 24, MUTED), active=False))
     panel = Group("Card", R(0.5, 0.62, 0, 0, 480, 380), kids, anim="rise",
