@@ -39,13 +39,13 @@ engine::Ref<T> componentAt(UiInstanceContext& ctx, const std::string& path) {
 
 UiSpawner parseItem(const json& v, const std::string& field, UiLoadContext& ctx) {
   const F& f = ctx.fields;
-  const json* spec = &v;
+  const json* desc = &v;
   json wrapped;
   if (v.is_string()) {
     wrapped = json{{"kind", v}};
-    spec = &wrapped;
+    desc = &wrapped;
   }
-  const json& s = *spec;
+  const json& s = *desc;
   f.allowOnly(s, field, {"kind", "_GuiItemsManager", "_EffectColor", "_EffectDistance", "_Effect"});
   std::string kindField = v.is_string() ? field : F::join(field, "kind");
   enum class Kind { Panel, Button, Text, Image, Toggle, InputField, Custom1, Custom2, Custom3, Custom4 };

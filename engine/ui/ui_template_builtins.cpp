@@ -20,7 +20,7 @@ using F = UiFields;
 namespace {
 
 // Settings shared by every selectable control; references are linked once the tree exists.
-struct SelectableSpec {
+struct SelectableSettings {
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
@@ -52,9 +52,9 @@ void allowControl(const json& v, const std::string& field, const F& f, std::init
   }
 }
 
-SelectableSpec parseSelectable(const json& v, const std::string& field, UiLoadContext& ctx) {
+SelectableSettings parseSelectable(const json& v, const std::string& field, UiLoadContext& ctx) {
   const F& f = ctx.fields;
-  SelectableSpec s;
+  SelectableSettings s;
   s.interactable = f.boolean(v, field, "interactable", true);
   if (F::has(v, "transition"))
     s.transition = f.choice<Transition>(v["transition"], F::join(field, "transition"),
@@ -109,7 +109,7 @@ SelectableSpec parseSelectable(const json& v, const std::string& field, UiLoadCo
   return s;
 }
 
-void applySelectable(Selectable& sel, const SelectableSpec& s, UiInstanceContext& ctx) {
+void applySelectable(Selectable& sel, const SelectableSettings& s, UiInstanceContext& ctx) {
   sel.setInteractable(s.interactable);
   sel.transition = s.transition;
   sel.colors = s.colors;
@@ -142,32 +142,32 @@ UiSpawner parseCanvas(const json& v, const std::string& field, UiLoadContext& ct
   const F& f = ctx.fields;
   f.allowOnly(v, field, {"sortingOrder", "renderMode", "planeDistance", "overrideSorting", "scaleMode",
                          "referenceResolution", "match", "scaleFactor"});
-  Canvas spec;
-  spec.sortingOrder = f.integer(v, field, "sortingOrder", 0);
+  Canvas wanted;
+  wanted.sortingOrder = f.integer(v, field, "sortingOrder", 0);
   if (F::has(v, "renderMode"))
-    spec.renderMode = f.choice<RenderMode>(v["renderMode"], F::join(field, "renderMode"),
+    wanted.renderMode = f.choice<RenderMode>(v["renderMode"], F::join(field, "renderMode"),
                                            {{"overlay", RenderMode::ScreenSpaceOverlay},
                                             {"camera", RenderMode::ScreenSpaceCamera}});
-  spec.planeDistance = f.number(v, field, "planeDistance", spec.planeDistance);
-  spec.overrideSorting = f.boolean(v, field, "overrideSorting", false);
+  wanted.planeDistance = f.number(v, field, "planeDistance", wanted.planeDistance);
+  wanted.overrideSorting = f.boolean(v, field, "overrideSorting", false);
   if (F::has(v, "scaleMode"))
-    spec.scaleMode = f.choice<ScaleMode>(v["scaleMode"], F::join(field, "scaleMode"),
+    wanted.scaleMode = f.choice<ScaleMode>(v["scaleMode"], F::join(field, "scaleMode"),
                                          {{"scaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
                                           {"constantPixelSize", ScaleMode::ConstantPixelSize}});
-  spec.referenceResolution = f.vec2(v, field, "referenceResolution", spec.referenceResolution);
-  if (spec.referenceResolution.x <= 0 || spec.referenceResolution.y <= 0)
+  wanted.referenceResolution = f.vec2(v, field, "referenceResolution", wanted.referenceResolution);
+  if (wanted.referenceResolution.x <= 0 || wanted.referenceResolution.y <= 0)
     f.fail(F::join(field, "referenceResolution"), "must be positive");
-  spec.matchWidthOrHeight = f.number(v, field, "match", spec.matchWidthOrHeight);
-  if (spec.matchWidthOrHeight < 0 || spec.matchWidthOrHeight > 1) f.fail(F::join(field, "match"), "lies in 0..1");
-  spec.constantScaleFactor = f.number(v, field, "scaleFactor", 1);
-  if (spec.constantScaleFactor <= 0) f.fail(F::join(field, "scaleFactor"), "must be positive");
-  int order = spec.sortingOrder;
-  RenderMode mode = spec.renderMode;
-  float plane = spec.planeDistance;
-  bool over = spec.overrideSorting;
-  ScaleMode scale = spec.scaleMode;
-  Vec2 ref = spec.referenceResolution;
-  float match = spec.matchWidthOrHeight, factor = spec.constantScaleFactor;
+  wanted.matchWidthOrHeight = f.number(v, field, "match", wanted.matchWidthOrHeight);
+  if (wanted.matchWidthOrHeight < 0 || wanted.matchWidthOrHeight > 1) f.fail(F::join(field, "match"), "lies in 0..1");
+  wanted.constantScaleFactor = f.number(v, field, "scaleFactor", 1);
+  if (wanted.constantScaleFactor <= 0) f.fail(F::join(field, "scaleFactor"), "must be positive");
+  int order = wanted.sortingOrder;
+  RenderMode mode = wanted.renderMode;
+  float plane = wanted.planeDistance;
+  bool over = wanted.overrideSorting;
+  ScaleMode scale = wanted.scaleMode;
+  Vec2 ref = wanted.referenceResolution;
+  float match = wanted.matchWidthOrHeight, factor = wanted.constantScaleFactor;
   return [=](GameObject& obj, UiInstanceContext&) {
     auto* c = obj.addComponent<Canvas>();
     c->sortingOrder = order;
@@ -359,7 +359,7 @@ UiSpawner parseEffect(const json& v, const std::string& field, UiLoadContext& ct
 
 UiSpawner parseButton(const json& v, const std::string& field, UiLoadContext& ctx) {
   allowControl(v, field, ctx.fields, {"onClick"});
-  SelectableSpec sel = parseSelectable(v, field, ctx);
+  SelectableSettings sel = parseSelectable(v, field, ctx);
   std::vector<UiBinding> onClick;
   if (F::has(v, "onClick")) onClick = ctx.bindings(v["onClick"], F::join(field, "onClick"));
   return [=](GameObject& obj, UiInstanceContext& ictx) {
@@ -372,7 +372,7 @@ UiSpawner parseButton(const json& v, const std::string& field, UiLoadContext& ct
 UiSpawner parseToggle(const json& v, const std::string& field, UiLoadContext& ctx) {
   const F& f = ctx.fields;
   allowControl(v, field, f, {"isOn", "graphic", "onValueChanged"});
-  SelectableSpec sel = parseSelectable(v, field, ctx);
+  SelectableSettings sel = parseSelectable(v, field, ctx);
   bool on = f.boolean(v, field, "isOn", false);
   std::string graphic;
   bool hasGraphic = F::has(v, "graphic");
@@ -397,7 +397,7 @@ UiSpawner parseToggle(const json& v, const std::string& field, UiLoadContext& ct
 UiSpawner parseSlider(const json& v, const std::string& field, UiLoadContext& ctx) {
   const F& f = ctx.fields;
   allowControl(v, field, f, {"value", "direction", "fillRect", "handleRect", "onValueChanged"});
-  SelectableSpec sel = parseSelectable(v, field, ctx);
+  SelectableSettings sel = parseSelectable(v, field, ctx);
   float value = f.number(v, field, "value", 0);
   if (value < 0 || value > 1) f.fail(F::join(field, "value"), "lies in 0..1");
   SliderDirection dir = SliderDirection::LeftToRight;
@@ -432,7 +432,7 @@ UiSpawner parseInputField(const json& v, const std::string& field, UiLoadContext
   const F& f = ctx.fields;
   allowControl(v, field, f, {"text", "textComponent", "placeholder", "characterLimit", "contentType", "onEndEdit",
                              "onValueChanged"});
-  SelectableSpec sel = parseSelectable(v, field, ctx);
+  SelectableSettings sel = parseSelectable(v, field, ctx);
   std::string text = f.text(v, field, "text", "");
   int limit = f.integer(v, field, "characterLimit", 0);
   if (limit < 0) f.fail(F::join(field, "characterLimit"), "must not be negative");

@@ -97,8 +97,8 @@ void main() {
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(uToLight + v);
   float shininess = mix(4.0, 160.0, uGlossSpec.x);
-  float spec = pow(max(dot(n, h), 0.0), shininess) * uGlossSpec.y * step(0.0, dot(n, uToLight));
-  color = base.rgb * (ambient + uLightColor * ndl * lit) + uLightColor * spec * lit;
+  float specular = pow(max(dot(n, h), 0.0), shininess) * uGlossSpec.y * step(0.0, dot(n, uToLight));
+  color = base.rgb * (ambient + uLightColor * ndl * lit) + uLightColor * specular * lit;
 #if LIGHTING == 2
   float edge = 1.0 - max(dot(n, v), 0.0);
   color += uRim.rgb * smoothstep(1.0 - uRim.a, 1.0, edge);
