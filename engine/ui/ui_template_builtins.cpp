@@ -202,7 +202,7 @@ UiSpawner parseImage(const json& v, const std::string& field, UiLoadContext& ctx
   const F& f = ctx.fields;
   f.allowOnly(v, field, {"color", "raycastTarget", "shape", "radius", "border", "borderColor", "gradient",
                          "gradientDirection", "icon", "sprite", "preserveAspect", "fill", "enabled"});
-  struct Spec {
+  struct ImageSettings {
     Color color;
     bool raycast = true, enabled = true, gradient = false, preserve = false, clockwise = true;
     ImageShape shape = ImageShape::Rect;
