@@ -371,7 +371,9 @@ bool World::hasTimersOf(const Component* owner) const {
 }
 
 void World::runTimers() {
-  std::vector<std::pair<double, TimerId>> due;
+  // A member list, so a steady frame allocates nothing here; timers never run re-entrantly.
+  auto& due = dueTimers_;
+  due.clear();
   for (auto& t : timers_)
     if (t.fn && t.due <= time_.time + kTimeEpsilon) due.emplace_back(t.due, t.id);
   std::sort(due.begin(), due.end());

@@ -170,6 +170,7 @@ class World {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<TimerEntry> timers_;
+  std::vector<std::pair<double, TimerId>> dueTimers_;  // scratch of runTimers
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::map<std::string, SceneBuilder> scenes_;
   std::map<std::string, PrefabBuilder> prefabs_;
