@@ -9,6 +9,7 @@
 #include "gameplay/shot/bb_side_control_handler.h"
 #include "gameplay/shot/game_enums.h"
 #include "gameplay/sound/sound_handler.h"
+#include "engine/platform/services.h"
 #include "gui/screen_manager.h"
 
 namespace {
@@ -242,3 +243,6 @@ void GameScreenHooks::SetMusicVolume(float pValue) {
   if (engine::audio::AudioSource* src = s->_MusicSource.get()) src->setVolume(pValue);
   s->_MusicVolume(pValue);
 }
+
+// The shell's browser when it has one (a window); otherwise the platform layer logs it.
+void GameScreenHooks::OpenURL(const std::string& pAddress) { engine::platform::openInBrowser(pAddress); }

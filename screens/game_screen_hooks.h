@@ -51,4 +51,5 @@ class GameScreenHooks : public ScreenHooks {
   float MusicVolume() override;
   void SetSoundVolume(float pValue) override;
   void SetMusicVolume(float pValue) override;
+  void OpenURL(const std::string& pAddress) override;
 };

@@ -19,7 +19,11 @@ bool openInBrowser(const std::string& url, std::string* error) {
     if (error) *error = "no browser in this run";
     return false;
   }
-  return current().openUrl(url, error);
+  std::string why;
+  if (current().openUrl(url, &why)) return true;
+  log::warningf("Cannot open {}: {}", url, why);
+  if (error) *error = why;
+  return false;
 }
 
 bool copyToClipboard(const std::string& text) {

@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/deep_link.h"
 #include "engine/platform/script.h"
+#include "engine/platform/services.h"
 #include "engine/platform/shell.h"
 
 #include <gtest/gtest.h>
@@ -333,4 +334,27 @@ TEST_F(Shell, HeadlessRunExitStatusesAndFirstStart) {
   blocked.headless = true;
   blocked.dataDir = d.write("file-not-dir", "x");
   EXPECT_EQ(runHeadless(blocked, game), 1);
+}
+
+TEST_F(Shell, PlatformServicesReachTheShellOrSayThereIsNone) {
+  std::string why;
+  EXPECT_FALSE(openInBrowser("https://example.org/privacy-policy/", &why));  // headless: no browser
+  EXPECT_FALSE(why.empty());
+  std::vector<std::string> opened;
+  PlatformServices s;
+  s.openUrl = [&](const std::string& url, std::string* error) {
+    if (url.rfind("https://", 0) != 0) {
+      if (error) *error = "refused";
+      return false;
+    }
+    opened.push_back(url);
+    return true;
+  };
+  setPlatformServices(s);
+  EXPECT_TRUE(openInBrowser("https://example.org/privacy-policy/"));
+  EXPECT_FALSE(openInBrowser("file:///etc/passwd", &why));
+  EXPECT_EQ(why, "refused");
+  setPlatformServices({});
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy-policy/"}));
+  EXPECT_EQ(pasteFromClipboard(), "");
 }
