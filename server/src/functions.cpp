@@ -11,6 +11,7 @@
 #include "crypto.h"
 #include "periods.h"
 #include "service.h"
+#include "wheel.h"
 
 namespace hv::server {
 
@@ -476,6 +477,198 @@ json getUserData(Service& s, FunctionCall& call) {
     return reply("getUserData", true, {{"email", a.email}, {"gamertag", a.gamertag}});
 }
 
+// ---- fortune wheel ----------------------------------------------------------------------------
+
+WheelTable wheelTable(const Settings& cfg) {
+    std::string error;
+    auto table = parseWheelTable(cfg.wheelPieces, error);
+    if (!table) throw ApiError{500, "InternalError", "the fortune wheel is not set up: " + error};
+    return *table;
+}
+
+// A uniform draw below n from the system's secure source (rejection keeps it unbiased).
+uint64_t secureBelow(uint64_t n) {
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % n;
+    for (;;) {
+        const std::string bytes = crypto::randomBytes(8);
+        uint64_t r = 0;
+        for (unsigned char b : bytes) r = (r << 8) | b;
+        if (r < limit) return r % n;
+    }
+}
+
+struct WheelLimits {
+    int64_t spinsLeft = 0;
+    int64_t nextSpinMs = 0;  // 0: a spin is allowed now
+};
+
+WheelLimits wheelLimits(db::Connection& c, const Settings& cfg, const std::string& player, int64_t now) {
+    const int64_t day = utcDay(now);
+    auto r = c.exec("SELECT COUNT(*) FROM wheel_spins WHERE player_id = ? AND day = ?",
+                    {Value(player), Value(day)});
+    const int64_t today = r.rows.at(0).i64(0);
+    auto last = c.exec("SELECT COALESCE(MAX(created_at), 0) FROM wheel_spins WHERE player_id = ?", {Value(player)});
+    const int64_t lastMs = last.rows.at(0).i64(0);
+    WheelLimits l;
+    l.spinsLeft = std::max<int64_t>(0, cfg.wheelSpinsPerDay - today);
+    if (l.spinsLeft == 0) {
+        l.nextSpinMs = (day + 1) * 86'400'000;
+    } else if (lastMs > 0 && now < lastMs + cfg.wheelCooldownSeconds * 1000) {
+        l.nextSpinMs = lastMs + cfg.wheelCooldownSeconds * 1000;
+    }
+    return l;
+}
+
+json wheelLimitsJson(const WheelLimits& l) {
+    return {{"spinsLeft", l.spinsLeft}, {"nextSpin", l.nextSpinMs ? json(isoUtcZ(l.nextSpinMs)) : json(nullptr)}};
+}
+
+json getWheel(Service& s, FunctionCall& call) {
+    params(call, {});
+    const WheelTable table = wheelTable(s.settings());
+    const uint64_t total = wheelTotalWeight(table);
+    json pieces = json::array();
+    for (const WheelPiece& p : table)
+        pieces.push_back({{"category", p.category},
+                          {"amount", p.amount},
+                          {"chance", static_cast<double>(p.weight) / static_cast<double>(total)}});
+    WheelLimits l = s.store().transact(
+        false, [&](db::Connection& c) { return wheelLimits(c, s.settings(), call.playerId, call.now); });
+    json data = wheelLimitsJson(l);
+    data["pieces"] = std::move(pieces);
+    data["spinsPerDay"] = s.settings().wheelSpinsPerDay;
+    data["cooldownSeconds"] = s.settings().wheelCooldownSeconds;
+    return reply("getWheel", true, std::move(data));
+}
+
+json spinWheel(Service& s, FunctionCall& call) {
+    params(call, {});
+    const WheelTable table = wheelTable(s.settings());
+    const size_t index = wheelPieceForDraw(table, secureBelow(wheelTotalWeight(table)));
+    const WheelPiece& piece = table[index];
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        const WheelLimits l = wheelLimits(c, s.settings(), p.id, call.now);
+        if (l.spinsLeft == 0 || l.nextSpinMs != 0) {
+            json out = reply("spinWheel", false,
+                             l.spinsLeft == 0 ? std::string("No spins left today; the wheel is back tomorrow")
+                                              : fmt::format("The wheel is ready again in {} s",
+                                                            (l.nextSpinMs - call.now + 999) / 1000));
+            out["limits"] = wheelLimitsJson(l);
+            return out;
+        }
+        const std::string id = "ws_" + Store::newId();
+        const int64_t paid = piece.category == "Money" ? piece.amount : 0;
+        if (paid > 0) setPoints(c, p, p.pt + paid, "wheelPrize", id, call.now);
+        c.exec("INSERT INTO wheel_spins(id, player_id, piece, category, amount, paid, day, created_at) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               {Value(id), Value(p.id), Value(static_cast<int64_t>(index)), Value(piece.category), Value(piece.amount),
+                Value(paid), Value(utcDay(call.now)), Value(call.now)});
+        call.logs.push_back(fmt::format("Wheel stopped on piece {} ({} {})", index, piece.amount, piece.category));
+        json data = wheelLimitsJson(wheelLimits(c, s.settings(), p.id, call.now));
+        data.update({{"spinId", id},
+                     {"index", index},
+                     {"category", piece.category},
+                     {"amount", piece.amount},
+                     {"paid", paid},
+                     {"points", p.pt}});
+        return reply("spinWheel", true, std::move(data));
+    });
+}
+
+// ---- wallet hand-off ---------------------------------------------------------------------------
+// The amount leaves the balance, exactly, before the wallet app is opened; a failed transfer
+// comes back once. Each step happens at most once per transfer id.
+
+std::string transferId(const Params& prm) {
+    std::string id = prm.string("transferId", 64);
+    const bool ok = id.size() >= 8 && std::all_of(id.begin(), id.end(), [](char ch) {
+                        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+                    });
+    if (!ok) throw badParam("\"transferId\" must have 8 to 64 letters, digits, '-' or '_'");
+    return id;
+}
+
+// The debit in the currency's own unit: whole sats, or millionths of a token.
+int64_t transferAmount(const Params& prm, const std::string& currency) {
+    if (currency == "sats") return prm.integer("amount", 1, kMaxAmount);
+    const double amount = prm.number("amount", 0, static_cast<double>(kMaxAmount));
+    const double scaled = amount * kMicro;
+    const auto micro = static_cast<int64_t>(std::llround(scaled));
+    if (std::fabs(scaled - static_cast<double>(micro)) > 1e-3)
+        throw badParam("\"amount\" may have at most six decimals");
+    if (micro <= 0) throw badParam("\"amount\" must be more than 0");
+    return micro;
+}
+
+std::string transferText(const std::string& currency, int64_t amount) {
+    return currency == "sats" ? fmt::format("{} sats", amount) : kelvetText(amount) + " KVT";
+}
+
+json debitWalletTransfer(Service& s, FunctionCall& call) {
+    auto prm = params(call, {"transferId", "currency", "amount"});
+    const std::string id = transferId(prm), currency = prm.string("currency", 8);
+    if (currency != "KVT" && currency != "sats") throw badParam("\"currency\" must be KVT or sats");
+    const int64_t amount = transferAmount(prm, currency);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        auto known = c.exec("SELECT status FROM wallet_transfers WHERE player_id = ? AND transfer_id = ?",
+                            {Value(p.id), Value(id)});
+        if (!known.empty())
+            return reply("debitWalletTransfer", false, fmt::format("Transfer {} is already {}", id, known.rows[0].str(0)));
+        const bool sats = currency == "sats";
+        const int64_t balance = sats ? p.pt : p.kvtMicro;
+        if (amount > balance)
+            return reply("debitWalletTransfer", false,
+                         fmt::format("Insufficient balance: {} available", transferText(currency, balance)));
+        if (sats)
+            setPoints(c, p, p.pt - amount, "walletTransfer", id, call.now);
+        else
+            setKelvet(c, p, p.kvtMicro - amount, "walletTransfer", id, call.now);
+        c.exec("INSERT INTO wallet_transfers(player_id, transfer_id, currency, amount, status, created_at, updated_at) "
+               "VALUES (?, ?, ?, ?, 'debited', ?, ?)",
+               {Value(p.id), Value(id), Value(currency), Value(amount), Value(call.now), Value(call.now)});
+        call.logs.push_back(fmt::format("Debited {} for transfer {}", transferText(currency, amount), id));
+        return reply("debitWalletTransfer", true, sats ? std::to_string(p.pt) : kelvetText(p.kvtMicro));
+    });
+}
+
+// Moves a debited transfer on: "refunded" gives the amount back, "completed" keeps it spent.
+json settleWalletTransfer(Service& s, FunctionCall& call, const char* type, bool refund) {
+    auto prm = refund ? params(call, {"transferId"}) : params(call, {"transferId", "walletTransactionId"});
+    const std::string id = transferId(prm);
+    const std::string walletRef = refund ? std::string() : prm.string("walletTransactionId", 128);
+    return s.store().transact(true, [&](db::Connection& c) {
+        PlayerRow p = lockRow(c, call.playerId);
+        auto row = c.exec("SELECT currency, amount, status FROM wallet_transfers WHERE player_id = ? AND transfer_id = ?",
+                          {Value(p.id), Value(id)});
+        if (row.empty()) return reply(type, false, fmt::format("No transfer {} was started", id));
+        const std::string currency = row.rows[0].str(0), status = row.rows[0].str(2);
+        const int64_t amount = row.rows[0].i64(1);
+        if (status != "debited") return reply(type, false, fmt::format("Transfer {} is already {}", id, status));
+        c.exec("UPDATE wallet_transfers SET status = ?, wallet_ref = ?, updated_at = ? WHERE player_id = ? AND "
+               "transfer_id = ?",
+               {Value(std::string(refund ? "refunded" : "completed")), Value(walletRef), Value(call.now), Value(p.id),
+                Value(id)});
+        if (refund) {
+            if (currency == "sats")
+                setPoints(c, p, p.pt + amount, "walletTransferRefund", id, call.now);
+            else
+                setKelvet(c, p, p.kvtMicro + amount, "walletTransferRefund", id, call.now);
+            call.logs.push_back(fmt::format("Refunded {} of transfer {}", transferText(currency, amount), id));
+        }
+        return reply(type, true, currency == "sats" ? std::to_string(p.pt) : kelvetText(p.kvtMicro));
+    });
+}
+
+json refundWalletTransfer(Service& s, FunctionCall& call) {
+    return settleWalletTransfer(s, call, "refundWalletTransfer", true);
+}
+
+json confirmWalletTransfer(Service& s, FunctionCall& call) {
+    return settleWalletTransfer(s, call, "confirmWalletTransfer", false);
+}
+
 }  // namespace
 
 // A payout left pending by a stopped process is asked for again with the same reference, which
@@ -520,6 +713,11 @@ const std::unordered_map<std::string, Service::Function>& Service::functions() {
         {"isEnrolledInTournament", isEnrolledInTournament},
         {"RedeemReferral", redeemReferral},
         {"getUserData", getUserData},
+        {"getWheel", getWheel},
+        {"spinWheel", spinWheel},
+        {"debitWalletTransfer", debitWalletTransfer},
+        {"refundWalletTransfer", refundWalletTransfer},
+        {"confirmWalletTransfer", confirmWalletTransfer},
     };
     return kTable;
 }

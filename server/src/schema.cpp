@@ -146,6 +146,31 @@ CREATE TABLE sandbox_payouts (
   created_at BIGINT NOT NULL
 );
 )SQL",
+    // 2: fortune-wheel spins (the limits count them) and the wallet hand-off's exact debits.
+    R"SQL(
+CREATE TABLE wheel_spins (
+  id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  piece INTEGER NOT NULL,
+  category TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  paid BIGINT NOT NULL,
+  day BIGINT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX wheel_spins_player ON wheel_spins(player_id, created_at);
+CREATE TABLE wallet_transfers (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  transfer_id TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  status TEXT NOT NULL,
+  wallet_ref TEXT,
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, transfer_id)
+);
+)SQL",
 };
 
 std::string forDialect(std::string sql, db::Dialect d) {

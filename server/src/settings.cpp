@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hv/server/server.h"
+#include "wheel.h"
 
 namespace hv::server {
 namespace {
@@ -108,6 +109,12 @@ bool setBody(Settings& s, const std::string& v, std::string& e) {
     int64_t n = 0;
     if (!parseInt(v, 1024, 16 * 1024 * 1024, n, e)) return false;
     s.maxBodyBytes = static_cast<size_t>(n);
+    return true;
+}
+
+bool setWheelPieces(Settings& s, const std::string& v, std::string& e) {
+    if (!parseWheelTable(v, e)) return false;
+    s.wheelPieces = v;
     return true;
 }
 
@@ -226,6 +233,12 @@ const Option kOptions[] = {
      setInt<&Settings::referralRewardReferrer, 0, 1'000'000>},
     {"referral-rewards-per-day", "N", "rewarded redemptions per code owner and UTC day (default 20)",
      setInt<&Settings::referralRewardsPerReferrerPerDay, 0, 1'000'000>},
+    {"wheel-pieces", "LIST", "the fortune wheel's eight pieces as CATEGORY:AMOUNT:WEIGHT, comma-separated, in wheel "
+     "order (Money pays points)", setWheelPieces},
+    {"wheel-spins-per-day", "N", "fortune-wheel spins per player and UTC day (default 5)",
+     setInt<&Settings::wheelSpinsPerDay, 0, 1'000'000>},
+    {"wheel-cooldown", "SECONDS", "wait between two fortune-wheel spins of a player (default 60)",
+     setInt<&Settings::wheelCooldownSeconds, 0, 7 * 86400>},
     {"rate-per-second", "R", "calls per player and second (default 20; 0 = no limit)",
      setRate<&Settings::ratePerSecond>},
     {"rate-burst", "N", "burst of calls per player (default 40)", setRate<&Settings::rateBurst>},

@@ -74,6 +74,12 @@ struct Settings {
     int64_t referralRewardReferrer = 50;
     int64_t referralRewardsPerReferrerPerDay = 20;
 
+    // Fortune wheel: eight pieces CATEGORY:AMOUNT:WEIGHT in wheel order (Money pays points), the
+    // spins a player gets per UTC day and the wait between two spins.
+    std::string wheelPieces = "Money:10:30,Gold:100:12,Money:25:20,Gem1:1:10,Money:50:10,Life:1:10,Money:100:5,Energy:5:3";
+    int64_t wheelSpinsPerDay = 5;
+    int64_t wheelCooldownSeconds = 60;
+
     // Rate limits: a token bucket per player for all calls, and per address for logins.
     double ratePerSecond = 20;
     double rateBurst = 40;
