@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/native_messages.h"
 #include "gameplay/pref_keys.h"
 
 #include <climits>
@@ -74,6 +75,14 @@ void ExternalInterfaceHandler::awake() {
   if (!mInstance) mIsInitialized = false;
   mInstance = this;
   gameObject().dontDestroyOnLoad();
+  // Messages of the native side are addressed to this object's name.
+  mNativeReceiverId = engine::platform::addNativeReceiver(
+      kObjectName, [this](const std::string& method, const std::string& text) { return DeliverNativeMessage(method, text); });
+}
+
+void ExternalInterfaceHandler::onDestroy() {
+  if (mNativeReceiverId) engine::platform::removeNativeReceiver(mNativeReceiverId);
+  mNativeReceiverId = 0;
 }
 
 bool ExternalInterfaceHandler::SendRequest(eEXTERNAL_REQ_TYPE eRequestType, const std::string& strData,

@@ -108,6 +108,7 @@ class ExternalInterfaceHandler : public engine::Component {
 
  protected:
   void awake() override;
+  void onDestroy() override;
 
   // Acts on one request after SendRequest has recorded it and remembered its callback.
   // `carriesCallBack`: this request itself came with a callback.
@@ -136,4 +137,5 @@ class ExternalInterfaceHandler : public engine::Component {
  private:
   static void SendAnalyticsEvent(const std::string& text);
   BridgeRequestLog mRequestLog;
+  int mNativeReceiverId = 0;
 };

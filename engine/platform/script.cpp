@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/deep_link.h"
+#include "engine/platform/native_messages.h"
 
 #include <cmath>
 #include <filesystem>
@@ -217,7 +218,7 @@ std::unique_ptr<ScriptTask> ScriptRunner::makeTask(const json& event, std::strin
   // The verb is the first key that names one; other keys are its parameters ("after",
   // "timeout", ...). With no known verb, the first other key is reported as unknown.
   static const std::set<std::string> generic{"down", "move", "up", "tap", "key", "app",
-                                             "clock_advance", "wait", "deep_link", "snapshot"};
+                                             "clock_advance", "wait", "deep_link", "native", "snapshot"};
   std::string verb, firstOther;
   for (auto it = event.begin(); it != event.end(); ++it) {
     const std::string& k = it.key();
@@ -293,6 +294,20 @@ std::unique_ptr<ScriptTask> ScriptRunner::makeTask(const json& event, std::strin
     }
     std::string url = arg.get<std::string>();
     return std::make_unique<InstantTask>([url](World&) { deliverDeepLink(url); });
+  }
+  if (verb == "native") {
+    auto text = [&arg](const char* key) -> std::optional<std::string> {
+      if (!arg.contains(key)) return std::string();
+      if (!arg[key].is_string()) return std::nullopt;
+      return arg[key].get<std::string>();
+    };
+    auto object = text("object"), method = text("method"), body = text("text");
+    if (!arg.is_object() || !object || !method || !body || object->empty() || method->empty()) {
+      error = "\"native\" wants {\"object\": name, \"method\": name, \"text\": text}";
+      return nullptr;
+    }
+    NativeMessage message{*object, *method, *body};
+    return std::make_unique<InstantTask>([message](World&) { postNativeMessage(message); });
   }
   if (verb == "snapshot") {
     if (!arg.is_string() || arg.get<std::string>().empty()) {

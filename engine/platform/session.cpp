@@ -1,6 +1,7 @@
 // The run of one game session: set-up, the frame loop, and the scripted-play report.
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/native_messages.h"
 #include "engine/platform/script.h"
 #include "engine/platform/shell.h"
 
@@ -28,6 +29,7 @@ int runScripted(const ShellOptions& options, const GameDefinition& game, Present
       // In the background nothing steps, but the device's clock goes on.
       world.clock().advance(dt);
     } else {
+      deliverNativeMessages();
       if (game.beforeFrame) game.beforeFrame(world);
       world.step(dt);
       if (presenter) presenter->present(world, runner.runSeconds() + dt);
@@ -58,6 +60,7 @@ int runFree(const GameDefinition& game, Presenter& presenter, World& world) {
     last = now;
     runSeconds += dt;
     if (world.paused()) continue;
+    deliverNativeMessages();
     if (game.beforeFrame) game.beforeFrame(world);
     world.step(dt);
     presenter.present(world, runSeconds);
