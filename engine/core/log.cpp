@@ -10,6 +10,7 @@ std::mutex gMutex;
 std::deque<std::string> gRing;
 size_t gCapacity = 2000;
 bool gEcho = true;
+Sink gSink = nullptr;
 }  // namespace
 
 void write(Level level, std::string_view line) {
@@ -20,6 +21,12 @@ void write(Level level, std::string_view line) {
     const char* tag = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
   }
+  if (gSink) gSink(level, line);
+}
+
+void setSink(Sink sink) {
+  std::lock_guard lock(gMutex);
+  gSink = sink;
 }
 
 std::vector<std::string> recent() {

@@ -29,5 +29,9 @@ void clearRecent();
 void setRingCapacity(size_t lines);
 // Mirror to stderr (on by default; tests and quiet runs switch it off).
 void setEchoToStderr(bool on);
+// One more place every line goes (the system log where stderr is not seen, as on Android);
+// called under the log's lock, so it must not log itself. Null removes it.
+using Sink = void (*)(Level level, std::string_view line);
+void setSink(Sink sink);
 
 }  // namespace engine::log

@@ -1,5 +1,7 @@
 #include "engine/scene3d/json_fields.h"
 
+#include "engine/core/content_file.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -11,11 +13,10 @@ namespace engine {
 using nlohmann::json;
 
 json JsonFields::parseFile() const {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) throw ContentError(fmt::format("{}: cannot be opened", file_));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string textData = buffer.str();
+  std::string why;
+  std::optional<std::string> bytes = readContentFile(file_, why);
+  if (!bytes) throw ContentError(fmt::format("{}: cannot be opened", file_));
+  std::string textData = std::move(*bytes);
   try {
     return json::parse(textData);
   } catch (const json::parse_error& e) {

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_template.h"
 
+#include "engine/core/content_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/content_path.h"
@@ -206,16 +207,15 @@ std::shared_ptr<const UiTemplate> UiTemplate::parse(const json& doc, const std::
 std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, std::string& error) {
   bool absolute = !path.empty() && path.front() == '/';
   std::string file = absolute ? path : contentFile(path);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string why;
+  std::optional<std::string> bytes = readContentFile(file, why);
+  if (!bytes) {
     error = path + ": cannot open the file";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   json doc;
   try {
-    doc = json::parse(ss.str());
+    doc = json::parse(*bytes);
   } catch (const json::parse_error& e) {
     error = path + ": not valid JSON: " + e.what();
     return nullptr;

@@ -3,7 +3,7 @@
 
 #include "engine/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 namespace engine::render {
 

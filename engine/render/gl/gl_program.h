@@ -2,7 +2,7 @@
 // context's language (GLSL ES 3.00 or GLSL 3.30 core).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <string>
 

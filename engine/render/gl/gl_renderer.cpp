@@ -6,12 +6,7 @@
 #include "engine/render/gl/mesh_pass.h"
 #include "engine/render/gl/ui_pass.h"
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-#if __has_include(<epoxy/glx.h>)
-#include <epoxy/glx.h>
-#define HV_HAVE_GLX 1
-#endif
+#include "engine/render/gl/gl_api.h"
 
 #include <chrono>
 
@@ -23,15 +18,14 @@ namespace engine::render {
 class GpuTimer {
  public:
   ~GpuTimer() {
-    if (available_) glDeleteQueries(2 * kSlots, ids_);
+    if (available_) glapi::deleteQueries(2 * kSlots, ids_);
   }
   void init(bool es, bool wanted) {
     es_ = es;
     if (!wanted) return;
-    available_ = es ? epoxy_has_gl_extension("GL_EXT_disjoint_timer_query") : epoxy_gl_version() >= 33;
+    available_ = glapi::timestampsAvailable(es);
     if (!available_) return;
-    if (es) glGenQueriesEXT(2 * kSlots, ids_);
-    else glGenQueries(2 * kSlots, ids_);
+    glapi::genQueries(2 * kSlots, ids_, es);
   }
   bool available() const { return available_; }
   void begin() {
@@ -51,33 +45,18 @@ class GpuTimer {
   double lastMilliseconds() const { return last_; }
 
  private:
-  void stamp(GLuint id) {
-    if (es_) glQueryCounterEXT(id, GL_TIMESTAMP_EXT);
-    else glQueryCounter(id, GL_TIMESTAMP);
-  }
-  GLuint64 result(GLuint id) {
-    GLuint64 v = 0;
-    if (es_) glGetQueryObjectui64vEXT(id, GL_QUERY_RESULT_EXT, &v);
-    else glGetQueryObjectui64v(id, GL_QUERY_RESULT, &v);
-    return v;
-  }
+  void stamp(GLuint id) { glapi::stampTimestamp(id, es_); }
+  uint64_t result(GLuint id) { return glapi::queryResult(id, es_); }
   void collect() {
-    if (es_) {
-      GLint disjoint = 0;
-      glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
-      if (disjoint) {
-        // Timings across a disjoint event are meaningless; drop them.
-        for (bool& p : pending_) p = false;
-        return;
-      }
+    if (glapi::disjointHappened(es_)) {
+      // Timings across a disjoint event are meaningless; drop them.
+      for (bool& p : pending_) p = false;
+      return;
     }
     for (int i = 0; i < kSlots; ++i) {
       if (!pending_[i]) continue;
-      GLuint ready = 0;
-      if (es_) glGetQueryObjectuivEXT(ids_[2 * i + 1], GL_QUERY_RESULT_AVAILABLE_EXT, &ready);
-      else glGetQueryObjectuiv(ids_[2 * i + 1], GL_QUERY_RESULT_AVAILABLE, &ready);
-      if (!ready) continue;
-      GLuint64 a = result(ids_[2 * i]), b = result(ids_[2 * i + 1]);
+      if (!glapi::queryResultAvailable(ids_[2 * i + 1], es_)) continue;
+      uint64_t a = result(ids_[2 * i]), b = result(ids_[2 * i + 1]);
       if (b >= a) last_ = static_cast<double>(b - a) / 1e6;
       pending_[i] = false;
     }
@@ -111,25 +90,14 @@ GlRenderer::~GlRenderer() {
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) { return create(error, Options{}); }
 
-namespace {
-// epoxy aborts the process on a GL call without a current context, so ask EGL and GLX first.
-bool hasCurrentContext() {
-  if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) return true;
-#ifdef HV_HAVE_GLX
-  if (glXGetCurrentContext() != nullptr) return true;
-#endif
-  return false;
-}
-}  // namespace
-
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, const Options& options) {
-  const char* version = hasCurrentContext() ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
+  const char* version = glapi::hasCurrentContext() ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
   if (!version) {
     error = "no current GL context";
     return nullptr;
   }
-  bool es = !epoxy_is_desktop_gl();
-  int v = epoxy_gl_version();
+  bool es = glapi::isEs();
+  int v = glapi::version();
   if ((es && v < 30) || (!es && v < 33)) {
     error = std::string("GL too old for the renderer (needs ES 3.0 or GL 3.3): ") + version;
     return nullptr;

@@ -1,5 +1,6 @@
-// The OpenGL ES 3.0 / desktop GL 3.3 core renderer, loaded through libepoxy. Needs a
-// current context; draws a RenderFrame into a target and can read the picture back.
+// The OpenGL ES 3.0 / desktop GL 3.3 core renderer (GL from libepoxy on the desktop, the system's
+// GLES 3 on Android; see gl_api.h). Needs a current context; draws a RenderFrame into a target
+// and can read the picture back.
 #pragma once
 
 #include "engine/render/renderer.h"

@@ -6,7 +6,7 @@
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "engine/scene3d/mesh.h"
 #include "engine/scene3d/texture.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <unordered_map>
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 namespace engine::render {
 

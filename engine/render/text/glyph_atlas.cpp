@@ -1,6 +1,8 @@
 #include "engine/render/text/glyph_atlas.h"
 
+#include "engine/core/content_file.h"
 #include "engine/core/log.h"
+#include "engine/scene3d/content_path.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -54,10 +56,40 @@ std::string findFontFile(const std::string& fileName) {
 
 struct GlyphAtlas::Face {
   FT_Face face = nullptr;
+  std::string bytes;  // the font file when it was read from content (FreeType reads it in place)
   ~Face() {
     if (face) FT_Done_Face(face);
   }
 };
+
+namespace {
+
+// A face by file name: a folder set on purpose ($HV_FONT_DIR or setFontDirectory) first, then the
+// game's own copy in content/fonts (read through the content layer, so from the APK on
+// Android), then the system's fonts.
+bool openFace(FT_Library lib, const std::string& fileName, FT_Face& face, std::string& bytes) {
+  std::error_code ec;
+  std::vector<fs::path> chosen;
+  if (!fontDirSetting().empty()) chosen.emplace_back(fontDirSetting());
+  if (const char* env = std::getenv("HV_FONT_DIR"); env && *env) chosen.emplace_back(env);
+  for (const auto& d : chosen) {
+    fs::path p = d / fileName;
+    if (fs::is_regular_file(p, ec)) return FT_New_Face(lib, p.string().c_str(), 0, &face) == 0;
+  }
+  std::string why;
+  if (auto data = readContentFile(contentFile("fonts/" + fileName), why)) {
+    bytes = std::move(*data);
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                           &face) == 0)
+      return true;
+    bytes.clear();
+    log::warningf("font {} in content cannot be read by FreeType; trying the system's", fileName);
+  }
+  std::string path = findFontFile(fileName);
+  return !path.empty() && FT_New_Face(lib, path.c_str(), 0, &face) == 0;
+}
+
+}  // namespace
 
 GlyphAtlas::GlyphAtlas() { pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0); }
 
@@ -82,12 +114,11 @@ bool GlyphAtlas::load(std::string* error) {
   faces_.clear();
   for (int i = 0; i < 4; ++i) {
     auto f = std::make_unique<Face>();
-    std::string path = findFontFile(kFaceFiles[i]);
-    if (path.empty() || FT_New_Face(lib, path.c_str(), 0, &f->face) != 0) {
+    if (!openFace(lib, kFaceFiles[i], f->face, f->bytes)) {
       if (i == 0) {
         if (error)
           *error = std::string("font ") + kFaceFiles[0] +
-                   " not found (install fonts-dejavu-core or set HV_FONT_DIR to its folder)";
+                   " not found (in content/fonts, $HV_FONT_DIR or the system's fonts)";
         faces_.clear();
         return false;
       }

@@ -12,7 +12,9 @@ namespace engine::render {
 
 enum class FontStyle : uint8_t { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
 
-// Where the font files are looked for, first hit wins: this setting, $HV_FONT_DIR,
+// Where the font files are looked for, first hit wins: this setting, $HV_FONT_DIR, the game's
+// own copies in content/fonts (through the content layer), then the system's fonts.
+// findFontFile searches the file system only: this setting, $HV_FONT_DIR,
 // /usr/share/fonts/truetype/dejavu, then anywhere under /usr/local/share/fonts and /usr/share/fonts.
 void setFontDirectory(const std::string& dir);
 // Full path of a font file by name (e.g. "DejaVuSans.ttf"); empty when not found.
