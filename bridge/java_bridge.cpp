@@ -24,6 +24,11 @@ struct State {
 State gState;
 std::shared_mutex gStateMutex;
 
+std::string& activityClassSlot() {
+  static std::string name = javaClass(JavaClassId::Player).name;
+  return name;
+}
+
 // Android's jni.h takes JNIEnv** where OpenJDK's takes void**; overloads on the member's type
 // pick the one this jni.h has.
 [[maybe_unused]] inline jint attachWith(jint (JavaVM::*fn)(void**, void*), JavaVM* vm, JNIEnv** env, void* args) {
@@ -178,6 +183,16 @@ bool clearPendingException(JNIEnv* env, std::string_view what) {
   return true;
 }
 
+void setActivityClass(std::string jniName) {
+  std::unique_lock lock(gStateMutex);
+  activityClassSlot() = jniName.empty() ? std::string(javaClass(JavaClassId::Player).name) : std::move(jniName);
+}
+
+const std::string& activityClass() {
+  std::shared_lock lock(gStateMutex);
+  return activityClassSlot();
+}
+
 jint attachVm(JavaVM* vm) {
   std::unique_lock lock(gStateMutex);
   if (gState.vm) releaseLocked();
@@ -188,10 +203,11 @@ jint attachVm(JavaVM* vm) {
   }
   gState.vm = vm;
   for (const JavaClassInfo& info : kJavaClasses) {
-    jclass local = env->FindClass(info.name);
-    if (clearPendingException(env, std::string("finding class ") + dotted(info.name)) || !local) {
-      if (info.required) engine::log::errorf("Java: class {} not found; its calls are skipped", dotted(info.name));
-      else engine::log::infof("Java: optional class {} not in this build; its calls are skipped", dotted(info.name));
+    const std::string name = info.id == JavaClassId::Player ? activityClassSlot() : std::string(info.name);
+    jclass local = env->FindClass(name.c_str());
+    if (clearPendingException(env, "finding class " + dotted(name.c_str())) || !local) {
+      if (info.required) engine::log::errorf("Java: class {} not found; its calls are skipped", dotted(name.c_str()));
+      else engine::log::infof("Java: optional class {} not in this build; its calls are skipped", dotted(name.c_str()));
       continue;
     }
     gState.classes[static_cast<size_t>(info.id)] = static_cast<jclass>(env->NewGlobalRef(local));

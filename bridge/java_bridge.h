@@ -25,6 +25,10 @@ namespace hvjni {
 // method is logged and its calls are skipped; nothing here throws or leaves an exception.
 // Returns the JNI version to hand back from JNI_OnLoad.
 jint attachVm(JavaVM* vm);
+// The activity class that holds `currentActivity` and gets `sendMessage`, in JNI form; the
+// table's (com/tolvric/hoopvane/HoopvaneActivity) unless set before attachVm.
+void setActivityClass(std::string jniName);
+const std::string& activityClass();
 // Drops the global references (JNI_OnUnload, or a test starting over).
 void detachVm();
 bool vmReady();

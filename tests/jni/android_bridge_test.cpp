@@ -417,6 +417,18 @@ TEST_F(AndroidBridge, CallsFromASecondThreadUseTheReferencesTakenAtLoad) {
   EXPECT_EQ(app().takeCalls(), "showLeaderBoards(activity)\nsubmitScore(2,300,activity)\nshowAchievements(activity)");
 }
 
+TEST_F(AndroidBridge, WithoutTheActivityClassCallsGoOnWithNoActivity) {
+  hvjni::setActivityClass("com/tolvric/hoopvane/NoSuchActivity");
+  app().boot();
+  hvjni::setActivityClass("");
+  EXPECT_TRUE(Logged("class com.tolvric.hoopvane.NoSuchActivity not found"));
+  EXPECT_EQ(Send(T::Show_Achievement, ""), "showAchievements(null)");
+  EXPECT_EQ(Send(T::Send_Score, "2_5"), "submitScore(2,5,null)");
+  EXPECT_FALSE(jnitest::env()->ExceptionCheck());
+  app().boot();
+  EXPECT_EQ(Send(T::Show_Achievement, ""), "showAchievements(activity)");
+}
+
 TEST_F(AndroidBridge, AppClassesAreNotOnTheSystemClassPath) {
   JNIEnv* env = jnitest::env();
   EXPECT_EQ(env->FindClass("com/quenmoor/vessaandroid/JarClass"), nullptr);

@@ -1,6 +1,8 @@
 #include "engine/platform/android/android_shell.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/deep_link.h"
+#include "engine/platform/native_messages.h"
 #include "engine/scene3d/content_path.h"
 
 #include <SDL.h>
@@ -31,6 +33,12 @@ bool prepareAndroidRun(ShellOptions& options, std::string& error) {
   log::setEchoToStderr(false);  // stderr goes nowhere on Android
   // The APK carries content/ as assets; SDL's file layer reads them by relative path.
   setContentRoot("content");
+  // The activity hands deep links (the payment sign-in's redirect) over as a message.
+  addNativeReceiver("DeepLink", [](const std::string& method, const std::string& text) {
+    if (method != "Open") return false;
+    deliverDeepLink(text);
+    return true;
+  });
   options.headless = false;
   options.offscreen = false;
   options.dataDir = androidDataDir();

@@ -240,6 +240,10 @@ bool SdlPresenter::capture(const std::string& path, std::string* error) {
 
 void SdlPresenter::present(World&, double runSeconds) {
   lastRunSeconds_ = runSeconds;
+  if (drewThisFrame_ && !firstFrameLogged_) {
+    firstFrameLogged_ = true;
+    log::infof("first frame drawn ({} x {} pixels)", drawW_, drawH_);
+  }
   if (drewThisFrame_) {
     for (size_t i = 0; i < settings_.screenshots.size(); ++i) {
       if (done_[i] || settings_.screenshots[i].atSeconds > runSeconds + 1e-9) continue;

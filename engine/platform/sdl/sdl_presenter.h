@@ -82,6 +82,7 @@ class SdlPresenter final : public Presenter {
   bool audioPaused_ = false;
   bool sdlStarted_ = false;
   bool drewThisFrame_ = false;
+  bool firstFrameLogged_ = false;
   double lastRunSeconds_ = 0;
   // Frame figures for the corner display.
   char statsText_[160] = {};
