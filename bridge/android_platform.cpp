@@ -17,6 +17,9 @@ void InstallPlatformServices() {
   };
   services.setClipboardText = [](const std::string& text) { return SetClipboardText(text); };
   services.clipboardText = [] { return ClipboardText(); };
+  services.shareText = [](const std::string& text, const std::string& title) { ShareText(text, title); };
+  services.isAppInstalled = [](const std::string& packageName) { return IsPackageInstalled(packageName); };
+  services.openStorePage = [](const std::string& packageName) { return OpenStorePage(packageName); };
   engine::platform::setPlatformServices(std::move(services));
 }
 

@@ -7,7 +7,8 @@
 
 namespace android_platform {
 
-// Points engine::platform's services at the Java helpers.
+// Points engine::platform's services (browser, clipboard, share sheet, installed apps, store
+// page) at the Java helpers.
 void InstallPlatformServices();
 
 bool OpenUrl(const std::string& url);

@@ -38,4 +38,29 @@ std::string pasteFromClipboard() { return current().clipboardText ? current().cl
 
 std::string deepLinkBase() { return current().deepLinkBase ? current().deepLinkBase() : std::string(); }
 
+bool shareText(const std::string& text, const std::string& chooserTitle) {
+  if (!current().shareText) {
+    log::info("No share sheet in this run");
+    return false;
+  }
+  current().shareText(text, chooserTitle);
+  return true;
+}
+
+bool isAppInstalled(const std::string& packageName) {
+  if (!current().isAppInstalled) {
+    log::infof("No app list in this run; {} counts as not installed", packageName);
+    return false;
+  }
+  return current().isAppInstalled(packageName);
+}
+
+bool openStorePage(const std::string& packageName) {
+  if (!current().openStorePage) {
+    log::infof("No app store in this run; not opening the page of {}", packageName);
+    return false;
+  }
+  return current().openStorePage(packageName);
+}
+
 }  // namespace engine::platform

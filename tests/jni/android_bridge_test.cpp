@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/native_messages.h"
+#include "engine/platform/services.h"
 #include "jvm_fixture.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,22 @@ TEST_F(AndroidBridge, AppHelpersReachJava) {
             "Call(activity,\"25\",\"KVT\",\"key-from-settings\",\"com.orbek.crypto.wallet\")");
 }
 
+TEST_F(AndroidBridge, TheEnginesPlatformServicesGoThroughJava) {
+  auto saved = engine::platform::platformServices();
+  android_platform::InstallPlatformServices();
+  EXPECT_TRUE(engine::platform::openInBrowser("https://example.org/"));
+  EXPECT_TRUE(engine::platform::copyToClipboard("REF-1"));
+  EXPECT_EQ(engine::platform::pasteFromClipboard(), "REF-1");
+  EXPECT_TRUE(engine::platform::shareText("Referral code: REF-1"));
+  EXPECT_TRUE(engine::platform::isAppInstalled("com.orbek.crypto.wallet"));
+  EXPECT_TRUE(engine::platform::openStorePage("com.orbek.crypto.wallet"));
+  engine::platform::setPlatformServices(saved);
+  EXPECT_EQ(app().takeCalls(),
+            "openUrl(\"https://example.org/\",activity)\nsetClipboardText(\"REF-1\",activity)\nclipboardText(activity)\n"
+            "shareText(\"Referral code: REF-1\",\"Share via\",activity)\n"
+            "isPackageInstalled(\"com.orbek.crypto.wallet\",activity)\nopenStorePage(\"com.orbek.crypto.wallet\",activity)");
+}
+
 TEST_F(AndroidBridge, TextsKeepEveryCharacterOnTheWayToJava) {
   const std::string title = "Caf\xC3\xA9 \xF0\x9F\x8F\x80";
   EXPECT_EQ(Send(T::GoogleAnalyticsScreen, title), "analyticsScreen(\"" + title + "\",activity)");
@@ -435,6 +452,61 @@ TEST_F(AndroidBridge, AppClassesAreNotOnTheSystemClassPath) {
   env->ExceptionClear();
   EXPECT_NE(app().find("com.quenmoor.vessaandroid.JarClass"), nullptr);
 }
+
+#ifdef HV_ANDROID_APP_CLASSES
+// The app's real Java side (android/), compiled against framework stubs: every entry of the
+// table is there with its signature, and the stand-ins answer through the gateway.
+class GamesOwnJavaSide : public AndroidBridge {
+ protected:
+  AppLoader& app() override {
+    // The app's classes first; the test's folder adds only what they lack (the boot class).
+    static AppLoader* loader = new AppLoader(std::string(HV_ANDROID_APP_CLASSES) + ":" + HV_JNI_COMMON_CLASSES);
+    return *loader;
+  }
+  void SetUp() override {
+    engine::log::setEchoToStderr(false);
+    engine::log::clearRecent();
+    engine::platform::clearNativeMessages();
+    app().boot();
+    char pattern[] = "/tmp/hv-jni-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    world_ = std::make_unique<engine::World>();
+    ASSERT_TRUE(world_->prefs().open((dir_ / "prefs.sqlite").string()));
+    AndroidInterfaceHandler::InstallAsGateway();
+    gateway_ = ExternalInterfaceHandler::Instance();
+  }
+  void TearDown() override {
+    AndroidBridge::TearDown();
+    appClasses().boot();
+  }
+};
+
+TEST_F(GamesOwnJavaSide, EveryTableEntryIsThereWithItsSignature) {
+  for (const hvjni::JavaClassInfo& c : hvjni::kJavaClasses) EXPECT_TRUE(hvjni::hasClass(c.id)) << c.name;
+  for (const hvjni::JavaMethodInfo& m : hvjni::kJavaMethods) EXPECT_TRUE(hvjni::hasMethod(m.id)) << m.name << m.signature;
+}
+
+TEST_F(GamesOwnJavaSide, StandInsAnswerSoTheGameNeverWaits) {
+  struct Case {
+    T type;
+    const char* data;
+    const char* status;
+  };
+  const Case cases[] = {
+      {T::Show_Video_Ads, "", "false"}, {T::SignIn, "", "false"},    {T::ShowOfferWall, "", "false_0"},
+      {T::MicStatus, "1", "true"},      {T::MicStatus, "0", "false"}, {T::AlphonsoLink, "", "AlphonsoLink_false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToString(c.type));
+    std::vector<std::string> statuses;
+    gateway_->SendRequest(c.type, c.data, [&](T, const std::string&, const std::string& s) { statuses.push_back(s); });
+    engine::platform::deliverNativeMessages();
+    EXPECT_EQ(statuses, std::vector<std::string>{c.status});
+  }
+  EXPECT_FALSE(gateway_->IsUserSignedIn());
+}
+#endif
 
 class BrokenNativeSide : public AndroidBridge {
  protected:

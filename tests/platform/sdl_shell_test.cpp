@@ -8,6 +8,7 @@
 #include "engine/platform/sdl/sdl_content.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_presenter.h"
+#include "engine/platform/services.h"
 #include "engine/render/text/glyph_atlas.h"
 #include "engine/scene3d/clip_loader.h"
 #include "engine/scene3d/content_path.h"
@@ -107,6 +108,24 @@ TEST_F(SdlShell, ScriptedRunsLeavePausingToTheScript) {
   Push(SDL_APP_WILLENTERBACKGROUND);
   EXPECT_TRUE(presenter.pump(world_));
   EXPECT_FALSE(world_.paused());
+}
+
+TEST(PlatformServicesElsewhere, ServicesAShellLacksAnswerNo) {
+  log::setEchoToStderr(false);
+  setPlatformServices({});
+  EXPECT_FALSE(shareText("hello"));
+  EXPECT_FALSE(isAppInstalled("com.orbek.crypto.wallet"));
+  EXPECT_FALSE(openStorePage("com.tolvric.hoopvane"));
+  PlatformServices s;
+  std::vector<std::string> shared;
+  s.shareText = [&](const std::string& text, const std::string& title) { shared.push_back(title + ": " + text); };
+  s.isAppInstalled = [](const std::string& name) { return name == "com.orbek.crypto.wallet"; };
+  setPlatformServices(s);
+  EXPECT_TRUE(shareText("hello"));
+  EXPECT_TRUE(isAppInstalled("com.orbek.crypto.wallet"));
+  EXPECT_FALSE(isAppInstalled("com.example.other"));
+  setPlatformServices({});
+  EXPECT_EQ(shared, std::vector<std::string>{"Share via: hello"});
 }
 
 class SdlContent : public ::testing::Test {

@@ -1,0 +1,4 @@
+package android.os;
+public class Build {
+  public static class VERSION { public static final int SDK_INT = 35; }
+}
