@@ -83,6 +83,7 @@ class RecordingHooks : public ScreenHooks {
   }
   void DisplayLoadingScreen() override { calls.push_back("DisplayLoadingScreen"); }
   void SetStrPlayerLoadedForm(const std::string& s) override { playerLoadedForm = s; }
+  std::string StrPlayerLoadedForm() override { return playerLoadedForm; }
   int SiGameState() override { return siGameState; }
   void SetSiGameState(int v) override { siGameState = v; }
   void SetGameState(GameState s) override { gameState = s; }
