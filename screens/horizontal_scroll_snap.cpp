@@ -78,12 +78,17 @@ void HorizontalScrollSnap::ApplyPosition() {
   if (!r) return;
   // The pages follow the screen's width (it changes when the screen turns).
   const float w = PageWidth();
+  // Where the content is, in pages; a page a whole page or more away is off screen and stays
+  // inactive (its models rest, nothing of it is drawn).
+  const float at = mfPosition * static_cast<float>(std::max(PageCount() - 1, 0));
   int i = 0;
   for (engine::GameObject* page : content->children()) {
     if (engine::RectTransform* pr = RectOf(page)) {
       const engine::Vec3 pp = pr->anchoredPosition3D();
       if (pp.x != static_cast<float>(i) * w) pr->setAnchoredPosition3D({static_cast<float>(i) * w, pp.y, pp.z});
     }
+    const bool near = std::fabs(static_cast<float>(i) - at) < 0.999f;
+    if (page->activeSelf() != near) page->setActive(near);
     ++i;
   }
   engine::Vec3 p = r->anchoredPosition3D();

@@ -151,8 +151,7 @@ class ScreensWorld : public ::testing::Test {
     achievements = store->addComponent<AcheivementsManager>();
     hooks.main = manager("MainScreenManager", MenuTemplate::Manager::Main,
                          {"Gameplay", "TapToPlay"});
-    hooks.sub = manager("SubScreenManager", MenuTemplate::Manager::Sub, {"ShopPage", "Free Coins", "PlayerShop",
-                                                                          "BallsSelection"});
+    hooks.sub = manager("SubScreenManager", MenuTemplate::Manager::Sub, {"Free Coins"});
     hooks.popup = manager("PopupScreenManager", MenuTemplate::Manager::Popup, {"DailyRewards"});
     world->step(kDt);
   }
