@@ -64,11 +64,11 @@ bool AcheivementsManager::Condition(int n) const {
     case 5: return _iPerfectGoals() > _iPerfectGoal;
     case 6: return _i10CombosTask() > _iCombosTask1;
     case 7:
-      for (int i = 0; i <= 4; ++i)
+      for (int i = 0; i < (_iBalls > 0 ? _iBalls : kShippedBalls); ++i)
         if (Read(PrefKeys::BallOwned(i)) != 1) return false;
       return true;
     case 8:
-      for (int i = 0; i <= 3; ++i)
+      for (int i = 0; i < (_iPlayers > 0 ? _iPlayers : kShippedPlayers); ++i)
         if (Read(PrefKeys::PlayerOwned(i)) != 1) return false;
       return true;
     case 9: return _i25CombosTask() >= _iCombosTask2;

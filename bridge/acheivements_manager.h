@@ -22,8 +22,12 @@ class AcheivementsManager : public engine::Component {
   int _iCombosTask1 = 10;      // achievement 6
   int _iCombosTask2 = 25;      // achievement 9
   int _iquickshotCombos = 15;  // achievement 10
-  int _iBalls = 0;             // kept for the scene; no achievement reads it
-  int _iPlayers = 0;           // kept for the scene; no achievement reads it
+  // Balls and shooters the scene offers (its ball skins and shooter looks): achievements 7 and 8
+  // ask for the owned marks "Ball0" .. and "Player0" .. of that many; 0 = the shipped 5 and 4.
+  int _iBalls = 0;
+  int _iPlayers = 0;
+  static constexpr int kShippedBalls = 5;
+  static constexpr int kShippedPlayers = 4;
 
   // Evaluates achievement pValue (1 to 10; any other value does nothing). An earned one is
   // reported again at every evaluation, so the service catches up after a lost report.

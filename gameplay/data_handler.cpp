@@ -111,10 +111,19 @@ void DataHandler::_BestScoreArcade(int value) { world().prefs().setInt(PrefKeys:
 int DataHandler::_BestScoreTimeAttack() const { return world().prefs().getInt(PrefKeys::BestScoreTimeAttack); }
 void DataHandler::_BestScoreTimeAttack(int value) { world().prefs().setInt(PrefKeys::BestScoreTimeAttack, value); }
 
-int DataHandler::PlayerNumber() const { return world().prefs().getInt(PrefKeys::PlayerNumb); }
+int DataHandler::CheckedSelection(const std::string& key, int count) const {
+  const int stored = world().prefs().getInt(key);
+  // A count of 0 means the scene has not said how many there are: every index stands.
+  if (count <= 0 || (stored >= 0 && stored < count)) return stored;
+  if (mToldBadSelection.insert(key + "=" + std::to_string(stored)).second)
+    engine::log::warningf("DataHandler: \"{}\" holds {}, past the {} on offer; reading it as 0", key, stored, count);
+  return 0;
+}
+
+int DataHandler::PlayerNumber() const { return CheckedSelection(PrefKeys::PlayerNumb, _iPlayercount); }
 void DataHandler::PlayerNumber(int value) { world().prefs().setInt(PrefKeys::PlayerNumb, value); }
 
-int DataHandler::BallNumber() const { return world().prefs().getInt(PrefKeys::BallNumb); }
+int DataHandler::BallNumber() const { return CheckedSelection(PrefKeys::BallNumb, _iBallsCount); }
 void DataHandler::BallNumber(int value) { world().prefs().setInt(PrefKeys::BallNumb, value); }
 
 int DataHandler::SetShadow() const { return world().prefs().getInt(PrefKeys::Shadows); }

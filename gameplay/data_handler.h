@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ class DataHandler : public engine::Component {
   // Every setting, state field and counter, by field name (the report's "data").
   nlohmann::json ToJson() const;
 
+  // The stored selection under key, or 0 (logged once per value) when it is outside 0..count-1
+  // (a count of 0: the scene gave none, every index stands).
+  int CheckedSelection(const std::string& key, int count) const;
+
  protected:
   void awake() override;
 
@@ -111,6 +116,7 @@ class DataHandler : public engine::Component {
   // The registered refresher, or null (logged once per data object).
   CounterTextRefresh* Refresher();
   SkinSource* Skins();
+  mutable std::set<std::string> mToldBadSelection;
   void AddTo(std::vector<engine::ObjectRef>& list, engine::GameObject* item);
   void SkinPlayerParts(std::vector<engine::ObjectRef>& list, bool hairOrBoots);
 

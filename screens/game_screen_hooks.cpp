@@ -81,6 +81,15 @@ void GameScreenHooks::SetStrPlayerLoadedForm(const std::string& pScreen) {
   h->_StrPlayerLoadedForm = pScreen;
 }
 
+std::string GameScreenHooks::StrPlayerLoadedForm() {
+  GUIHandler* h = Hub();
+  if (!h) {
+    NotConnected("GUIHandler._StrPlayerLoadedForm");
+    return {};
+  }
+  return h->_StrPlayerLoadedForm;
+}
+
 int GameScreenHooks::SiGameState() { return BBGameManager::_siGameState; }
 void GameScreenHooks::SetSiGameState(int pValue) { BBGameManager::_siGameState = pValue; }
 

@@ -18,6 +18,7 @@ class GameScreenHooks : public ScreenHooks {
   void OnGameOver(GuiItemsManagerExtended* pScreen) override;
   void DisplayLoadingScreen() override;
   void SetStrPlayerLoadedForm(const std::string& pScreen) override;
+  std::string StrPlayerLoadedForm() override;
 
   int SiGameState() override;
   void SetSiGameState(int pValue) override;

@@ -9,6 +9,11 @@
 #include "screens/no_coin_popup.h"
 #include "screens/revive.h"
 #include "screens/settings_script.h"
+#include "screens/ball_selection.h"
+#include "screens/horizontal_scroll_snap.h"
+#include "screens/player_selection.h"
+#include "screens/shop_models.h"
+#include "screens/shop_page.h"
 #include "screens/splash_screen_handler.h"
 
 #include "gui/gui_template_kinds.h"
@@ -45,6 +50,11 @@ void RegisterScreenClasses() {
   RegisterScreenClass<SettingsScript>("SettingsScript", SettingsScript::Fields().Parser());
   RegisterScreenClass<CurrentSelectionScript>("CurrentSelectionScript");
   RegisterScreenClass<SplashCanvasScript>("SplashCanvasScript");
+  RegisterScrollSnapKey();
+  RegisterShopModelKinds();
+  RegisterScreenClass<Shop>("Shop");
+  RegisterScreenClass<BallSelection>("BallSelection", BallSelection::Fields().Parser());
+  RegisterScreenClass<PlayerSelection>("PlayerSelection", PlayerSelection::Fields().Parser());
 
   Method<SettingsScript>("SettingsScript.OpenURL", [](SettingsScript& s, const engine::UiArg& a) {
     if (const auto* address = std::get_if<std::string>(&a)) s.OpenURL(*address);
@@ -67,6 +77,9 @@ const std::vector<MenuTemplate>& MenuTemplates() {
       {"SettingsCanvasAndroidRizevoze", "ui/menus/SettingsCanvasAndroidRizevoze.json", M::Sub},
       {"CurrentSelection", "ui/menus/CurrentSelection.json", M::Sub},
       {"SplashCanvas", "ui/menus/SplashCanvas.json", M::None},
+      {"ShopPage", "ui/shop/ShopPage.json", M::Sub},
+      {"BallsSelection", "ui/shop/BallsSelection.json", M::Sub},
+      {"PlayerShop", "ui/shop/PlayerShop.json", M::Sub},
   };
   return all;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_color.h"
 #include "engine/ui/ui_template.h"
@@ -94,6 +95,67 @@ class ScreenFields {
     });
   }
 
+  // Any JSON value the class reads itself (records of the template); `read` may fail the load
+  // through ctx.fields.
+  using Read = std::function<void(T&, const nlohmann::json&)>;
+  ScreenFields& value(const char* name, std::function<void(const nlohmann::json&, const std::string&, engine::UiLoadContext&)> check,
+                      Read read) {
+    std::string key = name;
+    return add(name, [key, check, read](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      if (check) check(v, field, ctx);
+      return Apply([key, read, v](T& screen, engine::UiInstanceContext&) {
+        read(screen, v);
+        screen.NoteField(key, true);
+      });
+    });
+  }
+
+  // A list of objects shown by model views: each entry "path:name" names the element with the
+  // model view and an object of its models ("path" alone: the view's stage root). An entry
+  // that finds nothing stays an empty reference (noted and logged).
+  ScreenFields& models(const char* name, std::vector<engine::ObjectRef> T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      auto entries = ModelEntries(v, field, ctx);
+      return Apply([key, member, entries](T& screen, engine::UiInstanceContext& ictx) {
+        (screen.*member).clear();
+        bool all = true;
+        for (const auto& [path, object] : entries) {
+          engine::GameObject* o = FindModel(ictx, path, object);
+          if (!o) {
+            all = false;
+            engine::log::errorf("{}: field {}: no model object \"{}\" in the view at \"{}\"", screen.ScreenName(), key, object, path);
+          }
+          (screen.*member).emplace_back(o);
+        }
+        screen.NoteField(key, all);
+      });
+    });
+  }
+
+  // The same, each entry's component C.
+  template <typename C>
+  ScreenFields& models(const char* name, std::vector<engine::Ref<C>> T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      auto entries = ModelEntries(v, field, ctx);
+      return Apply([key, member, entries](T& screen, engine::UiInstanceContext& ictx) {
+        (screen.*member).clear();
+        bool all = true;
+        for (const auto& [path, object] : entries) {
+          engine::GameObject* o = FindModel(ictx, path, object);
+          C* c = o ? o->getComponent<C>() : nullptr;
+          if (!c) {
+            all = false;
+            engine::log::errorf("{}: field {}: no model \"{}\" with the component it needs in the view at \"{}\"", screen.ScreenName(), key, object, path);
+          }
+          (screen.*member).emplace_back(c);
+        }
+        screen.NoteField(key, all);
+      });
+    });
+  }
+
   // Every field name of the table, in the order added.
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
@@ -123,6 +185,27 @@ class ScreenFields {
   }
 
  private:
+  static std::vector<std::pair<std::string, std::string>> ModelEntries(const nlohmann::json& v, const std::string& field,
+                                                                       engine::UiLoadContext& ctx) {
+    const nlohmann::json& list = ctx.fields.array(v, field);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string f = engine::UiFields::index(field, i);
+      const std::string entry = ctx.fields.text(list[i], f);
+      const size_t colon = entry.find(':');
+      std::string path = entry.substr(0, colon);
+      std::string object = colon == std::string::npos ? "" : entry.substr(colon + 1);
+      out.emplace_back(ctx.path(nlohmann::json(path), f), object);
+    }
+    return out;
+  }
+  static engine::GameObject* FindModel(engine::UiInstanceContext& ictx, const std::string& path, const std::string& object) {
+    engine::GameObject* element = ictx.resolve(path);
+    auto* view = element ? element->getComponent<engine::ModelView>() : nullptr;
+    if (!view) return nullptr;
+    return object.empty() ? view->ensureStage() : view->find(object);
+  }
+
   struct Entry {
     std::string name;
     Parse parse;

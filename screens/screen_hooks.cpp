@@ -41,6 +41,10 @@ void ScreenHooks::TextMoveing(engine::RectTransform*, engine::RectTransform*, fl
 void ScreenHooks::OnGameOver(GuiItemsManagerExtended*) { NotConnected("GUIHandler.OnGameOver"); }
 void ScreenHooks::DisplayLoadingScreen() { NotConnected("GUIHandler.DisplayLoadingScreen"); }
 void ScreenHooks::SetStrPlayerLoadedForm(const std::string&) { NotConnected("GUIHandler._StrPlayerLoadedForm"); }
+std::string ScreenHooks::StrPlayerLoadedForm() {
+  NotConnected("GUIHandler._StrPlayerLoadedForm");
+  return {};
+}
 
 int ScreenHooks::SiGameState() {
   NotConnected("BBGameManager._siGameState");

@@ -52,6 +52,7 @@ class ScreenHooks {
   virtual void DisplayLoadingScreen();
   // The screen the ball and shooter shops return to.
   virtual void SetStrPlayerLoadedForm(const std::string& pScreen);
+  virtual std::string StrPlayerLoadedForm();
 
   // ---- game manager (BBGameManager) ----
   // The mode chosen in the menu, kept across scene reloads: 0 menu, 1 Arcade, 2 Time Attack.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the README screenshots in docs/screenshots/ with the game's own offscreen capture:
-# the main menu, play with the trajectory dots, a score pop-up and game over (portrait 720x1280).
+# the main menu, play with the trajectory dots, a score pop-up and game over (portrait 720x1280),
+# and the shop's entry page, ball page and shooter page in portrait and in landscape.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default: build; run after building the game)
 #
@@ -127,4 +128,74 @@ EOF
   if ((size > 700 * 1024)); then
     echo "screenshots: warning: docs/screenshots/$file is over 700 KB" >&2
   fi
+done
+
+# The shop's pages, in portrait and in landscape: the entry page, the ball shop on its fourth ball
+# and the shooter shop with shooter 2 just chosen. One scripted visit per orientation, planned by a
+# headless run and captured offscreen at the same seconds, as above.
+repack() {  # repack SRC DST: the same pixels, deflated at the highest level
+  python3 - "$1" "$2" <<'PYEOF'
+import struct, sys, zlib
+src = open(sys.argv[1], "rb").read()
+if src[:8] != b"\x89PNG\r\n\x1a\n":
+    sys.exit(f"{sys.argv[1]}: not a PNG")
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+kept, idat, i = [], b"", 8
+while i < len(src):
+    n, = struct.unpack(">I", src[i:i + 4])
+    kind, data = src[i + 4:i + 8], src[i + 8:i + 8 + n]
+    i += 12 + n
+    if kind == b"IDAT":
+        idat += data
+    elif kind != b"IEND":
+        kept.append(chunk(kind, data))
+z = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+packed = z.compress(zlib.decompress(idat)) + z.flush()
+open(sys.argv[2], "wb").write(src[:8] + b"".join(kept) + chunk(b"IDAT", packed) + chunk(b"IEND", b""))
+PYEOF
+}
+
+shop_moments() {  # shop_moments REPORT: "name seconds" per moment, after checking its screen
+  python3 - "$1" <<'PYEOF'
+import json, sys
+report = json.load(open(sys.argv[1]))
+expect = {"shop": "ShopPage", "balls": "BallsSelection", "shooters": "PlayerShop"}
+if report.get("exit") != "end":
+    sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
+snaps = report.get("snapshots", {})
+for name, screen in expect.items():
+    if name not in snaps:
+        sys.exit(f"no snapshot {name!r} in the report")
+    if screen not in snaps[name]["screens"]["sub"]:
+        sys.exit(f"at {name!r} the sub screens are {snaps[name]['screens']['sub']}, not {screen}")
+    print(name, repr(snaps[name]["seconds"]))
+PYEOF
+}
+
+for orient in portrait landscape; do
+  script="content/scripts/screenshots/shop_$orient.json"
+  echo "screenshots: the shop in $orient (headless plan, then offscreen capture)"
+  run "shop-plan-$orient" --headless
+  plan=$(shop_moments "$work/shop-plan-$orient/report.json") || { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
+  args=()
+  while read -r name seconds; do
+    at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
+    args+=(--screenshot "$at:$work/shots/shop_${name}_$orient.png")
+  done <<<"$plan"
+  run "shop-shots-$orient" --offscreen "${args[@]}"
+  taken=$(shop_moments "$work/shop-shots-$orient/report.json") || { echo "screenshots: the offscreen shop run went differently" >&2; exit 1; }
+  if [[ "$taken" != "$plan" ]]; then
+    echo "screenshots: the offscreen shop run reached its moments at other times than the headless one" >&2
+    exit 1
+  fi
+  for name in shop balls shooters; do
+    file="shop_${name}_$orient.png"
+    if [[ ! -s "$work/shots/$file" ]]; then
+      echo "screenshots: the frame for $file was not captured" >&2
+      exit 1
+    fi
+    repack "$work/shots/$file" "$out/$file"
+    echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
+  done
 done

@@ -63,8 +63,11 @@ void registerGameAreas(engine::World& world) {
   if (!areasAdded) {
     areasAdded = true;
     // Achievements count across the whole scene; nothing else in the scene owns them.
-    addSideControlContributor(45, [](engine::World& w, SideControlParts&) {
-      w.createObject("AcheivementsManager")->addComponent<AcheivementsManager>();
+    addSideControlContributor(45, [](engine::World& w, SideControlParts& parts) {
+      auto* achievements = w.createObject("AcheivementsManager")->addComponent<AcheivementsManager>();
+      // The "all balls" and "all shooters" achievements read the owned marks of what the scene offers.
+      achievements->_iBalls = static_cast<int>(parts.ballTextures.size());
+      achievements->_iPlayers = static_cast<int>(parts.playerMaterials.size());
     });
     registerShotArea();
     registerHudArea();

@@ -16,6 +16,7 @@ void RenderFrame::clear() {
   styledChars.clear();
   uiItems.clear();
   canvases.clear();
+  uiViews.clear();
 }
 
 UiCanvas& RenderFrame::addCanvas(const Mat4& pixelsToClip, int sortingOrder) {
@@ -39,6 +40,13 @@ UiText& RenderFrame::addText(float alpha) {
   uiItems.push_back({UiItem::Kind::Text, static_cast<uint32_t>(uiTexts.size()), alpha});
   ++canvases.back().count;
   return uiTexts.emplace_back();
+}
+
+View& RenderFrame::addView(float alpha) {
+  if (canvases.empty()) addCanvas(Mat4(1.0f));
+  uiItems.push_back({UiItem::Kind::View, static_cast<uint32_t>(uiViews.size()), alpha});
+  ++canvases.back().count;
+  return uiViews.emplace_back();
 }
 
 }  // namespace engine::render

@@ -53,6 +53,7 @@ struct View {
   float orthographicSize = 5;
   float nearClip = 0.3f, farClip = 1000;
   Vec4 viewport{0, 0, 1, 1};  // x, y, width, height in 0..1 of the target, from the bottom left
+  Vec4 scissor{0, 0, 1, 1};   // the part of the target drawn into, same units (UI views)
   ClearMode clear = ClearMode::Color;
   Vec4 clearColor{0.19f, 0.30f, 0.47f, 1};
   uint32_t cullingMask = 0xffffffffu;
@@ -172,9 +173,14 @@ struct UiText {
   float outlineWidth = 1.5f;  // pixels
 };
 
+// The layer bit of the models a UI element shows in its rect (engine/ui/model_view.h): only
+// the UI's own views draw it; the scene's views and its shadow map leave it out.
+inline constexpr uint32_t kUiModelLayerBit = 1u << 30;
+
 struct UiItem {
-  enum class Kind : uint8_t { Quad, Text } kind = Kind::Quad;
-  uint32_t index = 0;  // into uiQuads or uiTexts
+  // View: a 3D view drawn at this point of the canvas's order, into its rect (uiViews).
+  enum class Kind : uint8_t { Quad, Text, View } kind = Kind::Quad;
+  uint32_t index = 0;  // into uiQuads, uiTexts or uiViews
   // Multiplies the item's alpha (the canvas groups above it).
   float alpha = 1;
   // Scissor in canvas pixels (x, y, width, height); width < 0: none.
@@ -204,12 +210,16 @@ struct RenderFrame {
   std::vector<StyledChar> styledChars;
   std::vector<UiItem> uiItems;
   std::vector<UiCanvas> canvases;  // in sorting order
+  // Views drawn inside the UI (model views), each clearing depth in its own rect; their
+  // viewports may reach past the target, the UI item's clip (if any) and the target bound them.
+  std::vector<View> uiViews;
 
   // Empties every list, keeping the storage.
   void clear();
   // Helpers for builders and tests: append one item to the last canvas.
   UiQuad& addQuad(float alpha = 1);
   UiText& addText(float alpha = 1);
+  View& addView(float alpha = 1);
   UiCanvas& addCanvas(const Mat4& pixelsToClip, int sortingOrder = 0);
 };
 

@@ -97,7 +97,7 @@ void SceneCollector::fill(int width, int height, RenderFrame& frame) {
       case ClearFlags::Nothing: v.clear = ClearMode::Nothing; break;
     }
     v.clearColor = toVec4(c->backgroundColor);
-    v.cullingMask = c->cullingMask;
+    v.cullingMask = c->cullingMask & ~kUiModelLayerBit;  // the model views draw their own layer
     frame.views.push_back(v);
   }
 

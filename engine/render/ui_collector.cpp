@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/text.h"
 
 #include <set>
@@ -110,8 +111,13 @@ void UiCollector::build(const std::vector<UiDrawItem>& items, Vec2 screenSize, R
       }
     }
     const size_t before = frame.uiItems.size();
-    if (item.graphic->kind() == GraphicKind::Image) addImage(item, static_cast<const Image&>(*item.graphic), frame);
-    else addText(item, static_cast<const Text&>(*item.graphic), frame);
+    switch (item.graphic->kind()) {
+      case GraphicKind::Image: addImage(item, static_cast<const Image&>(*item.graphic), frame); break;
+      case GraphicKind::Text: addText(item, static_cast<const Text&>(*item.graphic), frame); break;
+      case GraphicKind::ModelView:
+        addView(item, static_cast<const ModelView&>(*item.graphic), screenSize, frame);
+        break;
+    }
     for (size_t i = before; i < frame.uiItems.size(); ++i) frame.uiItems[i].clip = clip_;
   }
 }
@@ -204,6 +210,34 @@ void UiCollector::addImage(const UiDrawItem& item, const Image& image, RenderFra
   if (item.shadow) effectQuad(*item.shadow, false);
   if (item.outline) effectQuad(*item.outline, true);
   frame.addQuad(item.alpha) = std::move(q);
+}
+
+static_assert(kUiModelLayerBit == (1u << kModelViewLayer), "the renderer and the UI agree on the model layer");
+
+void UiCollector::addView(const UiDrawItem& item, const ModelView& view, Vec2 screenSize, RenderFrame& frame) {
+  if (!view.stage() || !view.stage()->activeInHierarchy() || screenSize.x <= 0 || screenSize.y <= 0) return;
+  // The rect's bounds on screen (a turned or scaled rect is drawn into its bounding box).
+  Corners c = cornersOf(item);
+  Vec2 mn = glm::min(glm::min(c.origin, c.origin + c.ax), glm::min(c.origin + c.ay, c.origin + c.ax + c.ay));
+  Vec2 mx = glm::max(glm::max(c.origin, c.origin + c.ax), glm::max(c.origin + c.ay, c.origin + c.ax + c.ay));
+  if (mx.x <= 0 || mx.y <= 0 || mn.x >= screenSize.x || mn.y >= screenSize.y) return;  // off screen
+  if (mx.x - mn.x < 1 || mx.y - mn.y < 1) return;
+  View& v = frame.addView(item.alpha);
+  v.cameraToWorld = view.cameraToWorld();
+  v.fieldOfView = view.fieldOfView;
+  v.nearClip = view.nearClip;
+  v.farClip = view.farClip;
+  v.viewport = {mn.x / screenSize.x, mn.y / screenSize.y, (mx.x - mn.x) / screenSize.x, (mx.y - mn.y) / screenSize.y};
+  v.clear = ClearMode::DepthOnly;
+  v.cullingMask = kUiModelLayerBit;
+  // Drawn only inside its rect, the canvas camera's part of the screen and the screen.
+  Vec2 smn = glm::max(mn, Vec2(0)), smx = glm::min(mx, screenSize);
+  if (clip_.z >= 0) {
+    smn = glm::max(smn, Vec2(clip_.x, clip_.y));
+    smx = glm::min(smx, Vec2(clip_.x + clip_.z, clip_.y + clip_.w));
+  }
+  smx = glm::max(smx, smn);
+  v.scissor = {smn.x / screenSize.x, smn.y / screenSize.y, (smx.x - smn.x) / screenSize.x, (smx.y - smn.y) / screenSize.y};
 }
 
 void UiCollector::addText(const UiDrawItem& item, const Text& text, RenderFrame& frame) {

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class GraphicKind { Image, Text };
+enum class GraphicKind { Image, Text, ModelView };
 
 class Graphic : public Component {
  public:

@@ -1,4 +1,5 @@
 // The engine's own element keys of UI templates (see content/ui/FORMAT.md).
+#include "engine/ui/model_view.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -505,6 +506,7 @@ void registerBuiltinUiKeys(UiTemplateRegistry& r) {
   r.registerElementKey("inputField", 53, parseInputField);
   r.registerElementKey("pointerEvents", 60, parsePointerEvents);
   r.registerElementKey("eventSystem", 70, parseEventSystem);
+  registerModelViewKey(r);
 
   // Methods of the engine's controls that templates can bind to.
   r.registerMethod("Button.press", [](GameObject& o, const UiArg&) {

@@ -91,6 +91,9 @@ GUIHandler* BuildHud(engine::World& w, SideControlParts& parts) {
     store->addComponent<DefaultCoins>();
     auto* data = store->addComponent<DataHandler>();
     for (engine::GameObject* light : parts.directionalLights) data->_GoDirectionalLight.emplace_back(light);
+    // The shop's pages: one per ball skin and one per shooter look of the scene data.
+    data->_iBallsCount = static_cast<int>(parts.ballTextures.size());
+    data->_iPlayercount = static_cast<int>(parts.playerMaterials.size());
   }
   BuildSoundHandler(w);
   AttachSoundTriggers(parts.ringFlame, parts.playerAnimation ? &parts.playerAnimation->gameObject() : nullptr);

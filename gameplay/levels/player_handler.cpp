@@ -29,7 +29,10 @@ int SelectedBall(engine::World& w) {
 
 PlayerHandler::PlayerHandler() { _sinstance = this; }
 
-int PlayerHandler::_SelectedPlayerNumber() const { return world().prefs().getInt(PrefKeys::PlayerNumber); }
+int PlayerHandler::_SelectedPlayerNumber() const {
+  if (DataHandler* d = DataHandler::_instance.get()) return d->CheckedSelection(PrefKeys::PlayerNumber, d->_iPlayercount);
+  return world().prefs().getInt(PrefKeys::PlayerNumber);
+}
 void PlayerHandler::_SelectedPlayerNumber(int n) { world().prefs().setInt(PrefKeys::PlayerNumber, n); }
 int PlayerHandler::_iPlayerUse() const { return world().prefs().getInt(_StrPlayerUse); }
 void PlayerHandler::_iPlayerUse(int v) { world().prefs().setInt(_StrPlayerUse, v); }

@@ -83,6 +83,7 @@ class RecordingHooks : public ScreenHooks {
   }
   void DisplayLoadingScreen() override { calls.push_back("DisplayLoadingScreen"); }
   void SetStrPlayerLoadedForm(const std::string& s) override { playerLoadedForm = s; }
+  std::string StrPlayerLoadedForm() override { return playerLoadedForm; }
   int SiGameState() override { return siGameState; }
   void SetSiGameState(int v) override { siGameState = v; }
   void SetGameState(GameState s) override { gameState = s; }
@@ -150,8 +151,7 @@ class ScreensWorld : public ::testing::Test {
     achievements = store->addComponent<AcheivementsManager>();
     hooks.main = manager("MainScreenManager", MenuTemplate::Manager::Main,
                          {"Gameplay", "TapToPlay"});
-    hooks.sub = manager("SubScreenManager", MenuTemplate::Manager::Sub, {"ShopPage", "Free Coins", "PlayerShop",
-                                                                          "BallsSelection"});
+    hooks.sub = manager("SubScreenManager", MenuTemplate::Manager::Sub, {"Free Coins"});
     hooks.popup = manager("PopupScreenManager", MenuTemplate::Manager::Popup, {"DailyRewards"});
     world->step(kDt);
   }

@@ -1,5 +1,7 @@
 #include "tests/screens_render/gl_target.h"
 
+#include "engine/render/scene_collector.h"
+
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -46,6 +48,21 @@ Picture GlTarget::draw(engine::World& world, int width, int height, const Hide& 
   backdrop.clear = ClearMode::Color;
   backdrop.clearColor = {kBackdrop.r / 255.0f, kBackdrop.g / 255.0f, kBackdrop.b / 255.0f, 1};
   frame_.views.push_back(backdrop);
+  // The models the screen's model views show (and nothing else of the scene), lit as the game
+  // scene lights them.
+  {
+    static engine::render::SceneCollector scene;
+    static RenderFrame sceneFrame;
+    scene.build(world, width, height, sceneFrame);
+    for (const MeshDraw& m : sceneFrame.meshes)
+      if (m.layerBit & kUiModelLayerBit) frame_.meshes.push_back(m);
+    frame_.light = sceneFrame.light;
+    if (!frame_.light.present) {
+      frame_.light.present = true;
+      frame_.light.direction = engine::quatFromEuler({50, 330, 0}) * engine::Vec3(0, 0, 1);
+      frame_.light.color = {1.1f, 1.05f, 0.97f};
+    }
+  }
   engine::collectUiDrawList(world, items_);
   if (hide) std::erase_if(items_, hide);
   const engine::Input& in = world.input();

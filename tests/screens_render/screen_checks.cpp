@@ -299,9 +299,9 @@ std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec
     if (i.graphic->kind() == GraphicKind::Image) {
       const auto& image = static_cast<const Image&>(*i.graphic);
       if (image.fillMethod != FillMethod::None && image.fillAmount() <= 0.001f) return false;
-    } else if (blank(static_cast<const Text&>(*i.graphic))) {
+    } else if (i.graphic->kind() == GraphicKind::Text && blank(static_cast<const Text&>(*i.graphic))) {
       return false;
-    }
+    }  // a model view shows its models
     return true;
   };
   const float minArea = screen.x * screen.y * 0.004f;

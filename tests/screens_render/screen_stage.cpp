@@ -26,7 +26,7 @@ using namespace engine;
 
 std::vector<std::string> ScreenTemplateFiles() {
   std::vector<std::string> out;
-  for (const char* folder : {"ui/screens", "ui/menus", "ui/tutorial"}) {
+  for (const char* folder : {"ui/screens", "ui/menus", "ui/shop", "ui/tutorial"}) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(contentFile(folder), ec))

@@ -9,6 +9,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace engine::render {
 
@@ -69,7 +70,30 @@ class GpuTimer {
   double last_ = -1;
 };
 
-struct GlRenderer::Impl {
+struct GlRenderer::Impl : UiViewDrawer {
+  // A model view of the UI: its own depth inside its rect, no scene shadows.
+  void drawUiView(const RenderFrame& frame, const View& v) override {
+    ViewContext vc;
+    vc.setUp(v, target.width, target.height);
+    const int sx = static_cast<int>(std::lround(v.scissor.x * static_cast<float>(target.width)));
+    const int sy = static_cast<int>(std::lround(v.scissor.y * static_cast<float>(target.height)));
+    const int sw = static_cast<int>(std::lround(v.scissor.z * static_cast<float>(target.width)));
+    const int sh = static_cast<int>(std::lround(v.scissor.w * static_cast<float>(target.height)));
+    if (sw <= 0 || sh <= 0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sx, sy, sw, sh);
+    glViewport(vc.x, vc.y, vc.width, vc.height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glFrontFace(kFrontFacesClockwise ? GL_CW : GL_CCW);
+    meshes.drawOpaque(frame, vc, false);
+    meshes.drawTransparent(frame, vc, false);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, target.width, target.height);
+  }
+
+  RenderTarget target;
   GlShared shared;
   MeshPass meshes;
   EffectsPass effects;
@@ -173,7 +197,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     m.effects.draw(frame, vc);
   }
   glViewport(0, 0, target.width, target.height);
-  m.ui.draw(frame, target.width, target.height);
+  m.target = target;
+  m.ui.draw(frame, target.width, target.height, &m);
 
   m.timer.end();
   m.stats.gpuMilliseconds = m.timer.lastMilliseconds();

@@ -102,6 +102,7 @@ bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first)
     const MeshDraw& d = frame.meshes[i];
     const Prepared& p = prepared_[i];
     if (!p.gpu || p.gpu->indexCount == 0 || d.surface.blend != Blend::Opaque) continue;
+    if (d.layerBit & kUiModelLayerBit) continue;  // models shown in the UI keep out of the scene's shadows
     Vec3 bMin = glm::max(p.boundsMin, regionMin), bMax = glm::min(p.boundsMax, regionMax);
     if (bMin.x > bMax.x || bMin.y > bMax.y || bMin.z > bMax.z) continue;
     if (d.surface.receiveShadows) {

@@ -218,7 +218,7 @@ void UiPass::uploadAtlas() {
   ++shared_->stats->uploads;
 }
 
-void UiPass::draw(const RenderFrame& frame, int, int) {
+void UiPass::draw(const RenderFrame& frame, int, int, UiViewDrawer* views) {
   if (frame.canvases.empty()) return;
   vertices_.clear();
   quadBounds_.clear();
@@ -235,13 +235,23 @@ void UiPass::draw(const RenderFrame& frame, int, int) {
         const UiQuad& q = frame.uiQuads[item.index];
         GLuint image = q.texture ? shared_->textures.get(q.texture, st.uploads) : 0;
         addQuad(q, item, c, image);
-      } else {
+      } else if (item.kind == UiItem::Kind::Text) {
         if (item.index >= frame.uiTexts.size()) continue;
         addText(frame, frame.uiTexts[item.index], item, c);
+      } else {
+        if (!views || item.index >= frame.uiViews.size()) continue;
+        // What lies under the view is drawn first; what comes after lies over it.
+        flush(frame);
+        views->drawUiView(frame, frame.uiViews[item.index]);
       }
     }
   }
+  flush(frame);
+}
+
+void UiPass::flush(const RenderFrame& frame) {
   if (vertices_.empty()) return;
+  FrameStats& st = *shared_->stats;
   uploadAtlas();
 
   // Indices in batch order: each batch is one contiguous range.
@@ -304,6 +314,9 @@ void UiPass::draw(const RenderFrame& frame, int, int) {
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  vertices_.clear();
+  quadBounds_.clear();
+  batchCount_ = 0;
 }
 
 }  // namespace engine::render

@@ -12,11 +12,21 @@
 
 namespace engine::render {
 
+// Draws the 3D views that sit inside the UI (RenderFrame::uiViews) when the UI reaches them.
+class UiViewDrawer {
+ public:
+  virtual void drawUiView(const RenderFrame& frame, const View& view) = 0;
+
+ protected:
+  ~UiViewDrawer() = default;
+};
+
 class UiPass {
  public:
   ~UiPass();
   bool init(GlShared& shared, std::string& error);
-  void draw(const RenderFrame& frame, int targetWidth, int targetHeight);
+  // Views in the UI go to `views` in their place of the order (skipped when null).
+  void draw(const RenderFrame& frame, int targetWidth, int targetHeight, UiViewDrawer* views = nullptr);
   GlyphAtlas& atlas() { return atlas_; }
 
  private:
@@ -53,6 +63,8 @@ class UiPass {
                 uint32_t canvas, Kind kind, GLuint image);
   Batch& place(uint32_t canvas, Kind kind, GLuint image, Vec2 mn, Vec2 mx);
   void uploadAtlas();
+  // Draws the quads gathered so far and starts afresh.
+  void flush(const RenderFrame& frame);
 
   GlShared* shared_ = nullptr;
   Program programs_[3];
