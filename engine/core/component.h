@@ -37,9 +37,11 @@ class Component : public Referable {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
-  virtual void lateUpdate() {}
+  // The frame loop stops calling a per-frame hook that a component does not override: the
+  // base versions mark themselves as not wanted the first time they run.
+  virtual void update() { unusedHooks_ |= kUpdateHook; }
+  virtual void fixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
+  virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
   virtual void onCollisionEnter(const Contact&) {}
   virtual void onCollisionExit(const Contact&) {}
   virtual void onTriggerEnter(const Contact&) {}
@@ -70,6 +72,8 @@ class Component : public Referable {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyPending_ = false;
+  enum : uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4 };
+  uint8_t unusedHooks_ = 0;
 };
 
 }  // namespace engine

@@ -10,9 +10,12 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
 
 GameObject::~GameObject() { components_.clear(); }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
+bool GameObject::refreshHierarchy() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return false;
+  activeInHierarchy_ = now;
+  world_.structureChanged();
+  for (GameObject* c : children_) c->refreshHierarchy();
   return true;
 }
 
@@ -20,6 +23,7 @@ void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   bool was = activeInHierarchy();
   activeSelf_ = on;
+  refreshHierarchy();
   if (was != activeInHierarchy()) propagateActivation(!was);
 }
 
@@ -61,6 +65,8 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  refreshHierarchy();
+  world_.structureChanged();
   if (worldPositionStays) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);

@@ -28,7 +28,8 @@ class GameObject : public Referable {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date as flags and parents change, so asking costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool on);
 
   GameObject* parent() const { return parent_; }
@@ -99,11 +100,14 @@ class GameObject : public Referable {
   friend class Component;
   void attach(std::unique_ptr<Component> c);
   void propagateActivation(bool becameActive);
+  // Recomputes activeInHierarchy_ here and below; true when it changed here.
+  bool refreshHierarchy();
 
   World& world_;
   std::string name_;
   Transform transform_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool survivesLoads_ = false;
   bool destroyPending_ = false;
   GameObject* parent_ = nullptr;

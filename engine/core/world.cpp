@@ -7,6 +7,7 @@
 namespace engine {
 namespace {
 World* gCurrent = nullptr;
+uint64_t gWorldIds = 0;
 constexpr double kTimeEpsilon = 1e-6;
 
 enum Stage { kIdle = 0, kStarts, kPhysics, kInput, kUpdate, kRoutines, kTimers, kLate, kRender, kEndOfFrame, kDestroy };
@@ -15,7 +16,7 @@ enum Stage { kIdle = 0, kStarts, kPhysics, kInput, kUpdate, kRoutines, kTimers, 
 World& world() { return *gCurrent; }
 bool hasWorld() { return gCurrent != nullptr; }
 
-World::World() { gCurrent = this; }
+World::World() : id_(++gWorldIds) { gCurrent = this; }
 
 World::~World() {
   // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
@@ -37,6 +38,7 @@ void World::observe(const char* name) {
 GameObject* World::createObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* o = objects_.back().get();
+  structureChanged();
   if (parent) o->setParent(parent, false);
   return o;
 }
@@ -62,6 +64,7 @@ void World::destroy(GameObject* obj, double delaySeconds) {
 void World::destroy(Component* c) {
   if (!c || c->destroyPending_) return;
   c->destroyPending_ = true;
+  structureChanged();
   pendingComponentDestroy_.push_back(c);
 }
 
@@ -128,11 +131,11 @@ void World::loadSceneNow(const std::string& name) {
 // ---- frame loop --------------------------------------------------------------------------
 
 template <typename Fn>
-void World::forEachLive(Fn&& fn) {
+void World::forEachLive(uint8_t hook, Fn&& fn) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) continue;
+    if (!c || (c->unusedHooks_ & hook) || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) continue;
     if (!c->owner_->activeInHierarchy()) continue;
     fn(c);
   }
@@ -156,7 +159,7 @@ void World::runPhysicsSteps() {
     accumulator_ -= fixed;
     time_.fixedTime += fixed;
     time_.inFixedStep = true;
-    forEachLive([](Component* c) { c->fixedUpdate(); });
+    forEachLive(Component::kFixedUpdateHook, [](Component* c) { c->fixedUpdate(); });
     if (physics_) physics_->simulate(Time::kFixedDeltaTime);
     time_.inFixedStep = false;
     ++time_.physicsSteps;
@@ -190,7 +193,7 @@ void World::step(float dtSeconds) {
 
   stage_ = kUpdate;
   observe("update");
-  forEachLive([](Component* c) { c->update(); });
+  forEachLive(Component::kUpdateHook, [](Component* c) { c->update(); });
 
   stage_ = kRoutines;
   observe("routines");
@@ -202,7 +205,7 @@ void World::step(float dtSeconds) {
 
   stage_ = kLate;
   observe("late");
-  forEachLive([](Component* c) { c->lateUpdate(); });
+  forEachLive(Component::kLateUpdateHook, [](Component* c) { c->lateUpdate(); });
 
   stage_ = kRender;
   observe("render");
@@ -411,6 +414,7 @@ void World::destroyNow(GameObject* obj) {
   for (size_t i = 0; i < subtree.size(); ++i)
     for (GameObject* ch : subtree[i]->children_) subtree.push_back(ch);
   for (GameObject* o : subtree) o->destroyPending_ = true;
+  structureChanged();
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
     for (auto& c : (*it)->components_) {
       c->destroyPending_ = true;
@@ -439,6 +443,7 @@ void World::flushDestroyed() {
       if (o->lifeToken()->alive) destroyNow(o);
   }
   if (!any && !componentsDirty_) return;
+  structureChanged();
   // Drop dead components from the update list, then free them and their objects.
   std::erase_if(components_, [](Component* c) { return !c->lifeToken()->alive; });
   for (auto& o : objects_) {

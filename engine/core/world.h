@@ -59,13 +59,24 @@ class World {
   std::vector<GameObject*> roots() const;
   size_t objectCount() const { return objects_.size(); }
 
+  // The answer is kept until an object or component comes or goes or changes activation, so
+  // asking every frame costs a comparison.
   template <typename T>
   T* findObjectOfType(bool includeInactive = false) const {
+    struct Kept {
+      uint64_t world = 0, generation = 0;
+      T* found = nullptr;
+    };
+    static Kept kept[2];
+    Kept& k = kept[includeInactive ? 1 : 0];
+    if (k.world == id_ && k.generation == generation_) return k.found;
+    T* found = nullptr;
     for (auto& o : objects_) {
       if (!includeInactive && !o->activeInHierarchy()) continue;
-      if (T* t = o->getComponent<T>()) return t;
+      if ((found = o->getComponent<T>())) break;
     }
-    return nullptr;
+    k = {id_, generation_, found};
+    return found;
   }
   template <typename T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -96,6 +107,10 @@ class World {
   void step(float dtSeconds);
   void setPhysics(PhysicsSimulator* sim) { physics_ = sim; }
   void setRenderHook(std::function<void()> hook) { render_ = std::move(hook); }
+  // False in runs that never draw (headless): components skip work only a picture needs, such
+  // as bending meshes or building vertices, and never anything an outcome depends on.
+  void setPicturesWanted(bool on) { picturesWanted_ = on; }
+  bool picturesWanted() const { return picturesWanted_; }
   // Called with the frame's stage as it runs; for tests and tools.
   void setStageObserver(std::function<void(const char*)> obs) { stageObserver_ = std::move(obs); }
 
@@ -130,7 +145,12 @@ class World {
   void stopRoutinesOf(const Component* owner);
   bool isRoutineRunning(RoutineId id) const;
   int stage() const { return stage_; }
-  void registerComponent(Component* c) { components_.push_back(c); }
+  void registerComponent(Component* c) {
+    components_.push_back(c);
+    structureChanged();
+  }
+  // Objects or components came, went, moved or changed activation (lookups kept are stale).
+  void structureChanged() { ++generation_; }
 
  private:
   struct TimerEntry {
@@ -163,7 +183,7 @@ class World {
   void markDestroy(GameObject* obj);
   void observe(const char* stage);
   template <typename Fn>
-  void forEachLive(Fn&& fn);
+  void forEachLive(uint8_t hook, Fn&& fn);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; compacted at the end of a frame
@@ -191,6 +211,9 @@ class World {
   bool paused_ = false;
   bool quit_ = false;
   bool componentsDirty_ = false;
+  bool picturesWanted_ = true;
+  uint64_t id_;              // unique for the run: kept lookups know which world they are of
+  uint64_t generation_ = 0;  // see structureChanged()
 };
 
 // The world the game runs in (the most recently created one that still exists).

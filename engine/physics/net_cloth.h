@@ -3,6 +3,8 @@
 // by colliders that follow balls (every dynamic sphere by default, or those named with follow())
 // but never pushes back, so it cannot change a shot. A basket put somewhere new (more than half a
 // metre in one step) gets its net hung there afresh. The renderer reads nodePositions().
+// A net hanging still with no ball near sleeps (is not stepped) and wakes as a ball comes
+// within reach or its rim moves; in a world that draws nothing it is never stepped at all.
 #pragma once
 
 #include "engine/core/component.h"

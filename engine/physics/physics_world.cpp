@@ -103,8 +103,11 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
       case detail::Record::Kind::Kinematic: ++s.kinematicBodies; break;
     }
   }
-  for (const auto& n : impl_->netSims)
-    if (n->body) ++s.nets;
+  for (const auto& n : impl_->netSims) {
+    if (!n->body) continue;
+    ++s.nets;
+    if (n->asleep) ++s.netsAsleep;
+  }
   s.steps = impl_->steps;
   return s;
 }

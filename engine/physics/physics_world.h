@@ -67,6 +67,7 @@ class PhysicsWorld final : public PhysicsSimulator {
     int dynamicBodies = 0;
     int kinematicBodies = 0;
     int nets = 0;
+    int netsAsleep = 0;  // hanging still with no ball near, not stepped
     uint64_t steps = 0;  // Bullet steps run
   };
   Stats stats() const;

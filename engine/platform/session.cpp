@@ -77,6 +77,8 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
     log::warning("screenshots need --offscreen (or a window); none will be taken in a headless run");
 
   World world;
+  // Headless runs draw nothing: no frame needs the picture-only work.
+  world.setPicturesWanted(presenter != nullptr);
   if (!openPrefs(world, options.dataDir, error)) return failWith(1, error);
   if (game.checkContent) {
     if (std::string bad = game.checkContent(); !bad.empty()) return failWith(1, bad);

@@ -71,8 +71,11 @@ MeshPtr cylinder(float radius, float height, int segments = 16, bool caps = true
 // In the x/z plane around y: majorRadius to the tube centre, minorRadius of the tube.
 MeshPtr torus(float majorRadius, float minorRadius, int majorSegments = 32, int minorSegments = 12);
 // A basket net: a tapered tube of diamond mesh made of thin strands, hanging down from y = 0.
-// `columns` strands around, `rows` knots down; strands have the given thickness.
-MeshPtr net(float topRadius, float bottomRadius, float height, int columns = 12, int rows = 6, float strand = 0.01f);
+// `columns` strands around, `rows` knots down; strands have the given thickness. When asked,
+// `knotOfVertex` gets, for every vertex, the knot its strand end sits on (the ends that meet at
+// a knot move together when the net is bent).
+MeshPtr net(float topRadius, float bottomRadius, float height, int columns = 12, int rows = 6, float strand = 0.01f,
+            std::vector<uint32_t>* knotOfVertex = nullptr);
 
 }  // namespace meshes
 

@@ -242,7 +242,8 @@ MeshPtr torus(float majorRadius, float minorRadius, int majorSegments, int minor
   return finish(m, "Torus");
 }
 
-MeshPtr net(float topRadius, float bottomRadius, float height, int columns, int rows, float strand) {
+MeshPtr net(float topRadius, float bottomRadius, float height, int columns, int rows, float strand,
+            std::vector<uint32_t>* knotOfVertex) {
   auto m = std::make_shared<Mesh>();
   Builder b{*m};
   int cols = std::max(3, columns), rowCount = std::max(1, rows);
@@ -254,7 +255,9 @@ MeshPtr net(float topRadius, float bottomRadius, float height, int columns, int 
     float a = (static_cast<float>(i) + 0.5f * static_cast<float>(j % 2)) / static_cast<float>(cols) * 2 * kPi;
     return Vec3(r * std::cos(a), -height * t, r * std::sin(a));
   };
-  auto strandBetween = [&](const Vec3& a, const Vec3& c, Vec2 uvA, Vec2 uvC) {
+  if (knotOfVertex) knotOfVertex->clear();
+  auto knotId = [&](int j, int i) { return static_cast<uint32_t>(j * cols + i); };
+  auto strandBetween = [&](const Vec3& a, const Vec3& c, Vec2 uvA, Vec2 uvC, uint32_t knotA, uint32_t knotC) {
     Vec3 d = glm::normalize(c - a);
     Vec3 side = glm::cross(d, std::fabs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
     side = glm::normalize(side);
@@ -267,6 +270,7 @@ MeshPtr net(float topRadius, float bottomRadius, float height, int columns, int 
       uint32_t v2 = b.vertex(c + n * half + t * half, n, uvC);
       uint32_t v3 = b.vertex(c + n * half - t * half, n, uvC);
       b.quad(v0, v1, v2, v3);
+      if (knotOfVertex) knotOfVertex->insert(knotOfVertex->end(), {knotA, knotA, knotC, knotC});
     }
   };
   for (int j = 0; j < rowCount; ++j) {
@@ -275,8 +279,9 @@ MeshPtr net(float topRadius, float bottomRadius, float height, int columns, int 
       Vec3 a = knot(j, i);
       Vec2 uvA(static_cast<float>(i) / static_cast<float>(cols), 1 - static_cast<float>(j) / static_cast<float>(rowCount));
       Vec2 uvB(uvA.x, 1 - static_cast<float>(j + 1) / static_cast<float>(rowCount));
-      strandBetween(a, knot(j + 1, (i - 1 + shift + cols) % cols), uvA, uvB);
-      strandBetween(a, knot(j + 1, (i + shift) % cols), uvA, uvB);
+      const int left = (i - 1 + shift + cols) % cols, right = (i + shift) % cols;
+      strandBetween(a, knot(j + 1, left), uvA, uvB, knotId(j, i), knotId(j + 1, left));
+      strandBetween(a, knot(j + 1, right), uvA, uvB, knotId(j, i), knotId(j + 1, right));
     }
   }
   return finish(m, "Net");

@@ -1,5 +1,6 @@
 // Draws the basket net where its cloth is: the strand mesh is bent by the cloth's nodes each
-// frame they move away from rest (and left alone while the net hangs still).
+// frame they move away from rest (and left alone while the net hangs still, or when nothing is
+// drawn at all).
 #pragma once
 
 #include "engine/core/component.h"
@@ -7,6 +8,7 @@
 #include "engine/scene3d/mesh.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,7 @@ class NetCloth;
 class NetMeshFollower : public engine::Component {
  public:
   engine::MeshPtr _Mesh;  // the renderer's net mesh, at rest when given
+  std::vector<uint32_t> _VertexKnots;  // the knot of each of its vertices (see meshes::net)
 
   void lateUpdate() override;
   bool Bent() const { return mbBent; }
@@ -36,7 +39,9 @@ class NetMeshFollower : public engine::Component {
   std::vector<engine::Vec3> mNodeShift;   // this frame's node displacement from rest
   std::vector<engine::Vec3> mLocalNodes;  // this frame's nodes in this object's frame
   int miStillFrames = 0;
-  std::vector<Binding> mBindings;
+  std::vector<Binding> mBindings;        // one per knot
+  std::vector<uint32_t> mVertexKnot;     // the knot each vertex moves with
+  std::vector<engine::Vec3> mKnotShift;  // this frame's displacement of each knot
   bool mbBound = false;
   bool mbBent = false;
 };

@@ -137,11 +137,14 @@ void BuildBasket(engine::World& w, const StageConfig& s, SideControlParts& parts
   auto netMat = std::make_shared<engine::Material>(engine::ShaderKind::Lit, s.netColor);
   netMat->name = "Net";
   netMat->doubleSided = true;
+  std::vector<uint32_t> netKnots;
   engine::MeshPtr netMesh = engine::meshes::net(s.netTopRadius, s.netBottomRadius, s.netLength, s.netSegments * 2,
-                                                s.netRings - 1, 0.008f);
+                                                s.netRings - 1, 0.008f, &netKnots);
   auto* netRenderer = parts.net->addComponent<engine::MeshRenderer>(netMesh, netMat);
   netRenderer->castShadows = true;
-  parts.net->addComponent<NetMeshFollower>()->_Mesh = netMesh;
+  auto* follower = parts.net->addComponent<NetMeshFollower>();
+  follower->_Mesh = netMesh;
+  follower->_VertexKnots = std::move(netKnots);
 
   // The cloth collider: carried by the ball in play (the net yields to every ball's own sphere;
   // this one marks which ball is the current one). It pushes nothing.

@@ -123,3 +123,51 @@ TEST(Net, NeverChangesTheBallsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Net, SleepsWhileStillAndWakesBeforeABallReachesIt) {
+  Court court;
+  court.floor();
+  Basket b = court.basket();
+  engine::NetCloth& net = netOf(b);
+  court.run(2.0);
+  ASSERT_EQ(court.physics.stats().netsAsleep, 1) << "a still net with no ball near sleeps";
+  const std::vector<Vec3> rest = net.nodePositions();
+  const Vec3 rim(0, Basket::kRimHeight, 0);
+  engine::GameObject* ball = court.ball(rim + Vec3(0, 2.5f, 0), Vec3(0));
+  int wokeAt = -1, movedAt = -1;
+  for (int i = 0; i < 120 && movedAt < 0; ++i) {
+    court.world.step(0.02f);
+    if (wokeAt < 0 && court.physics.stats().netsAsleep == 0) wokeAt = i;
+    float moved = 0;
+    for (size_t k = 0; k < rest.size(); ++k) moved = std::max(moved, glm::length(net.nodePositions()[k] - rest[k]));
+    if (moved > 0.002f) movedAt = i;
+  }
+  ASSERT_GE(wokeAt, 0) << "the falling ball woke it";
+  ASSERT_GE(movedAt, 0) << "and pushed it";
+  EXPECT_GT(movedAt, wokeAt) << "awake before the ball touched it";
+  EXPECT_GT(wokeAt, 0) << "not while the ball was still far above";
+  court.world.destroy(ball);
+  court.run(5.0);
+  EXPECT_EQ(court.physics.stats().netsAsleep, 1) << "asleep again once it hangs still";
+  float left = 0;
+  for (size_t k = 0; k < rest.size(); ++k) left = std::max(left, glm::length(net.nodePositions()[k] - rest[k]));
+  EXPECT_LT(left, 0.01f) << "back where it hung";
+}
+
+TEST(Net, AWorldThatDrawsNothingNeverStepsIt) {
+  Court court;
+  court.world.setPicturesWanted(false);
+  court.floor();
+  Basket b = court.basket();
+  const std::vector<Vec3> hung = netOf(b).nodePositions();
+  court.run(0.1);
+  EXPECT_EQ(court.physics.stats().netsAsleep, 1);
+  court.ball(Vec3(0, Basket::kRimHeight + 0.6f, 0), Vec3(0));
+  court.run(1.5);
+  EXPECT_EQ(court.physics.stats().netsAsleep, 1);
+  EXPECT_EQ(netOf(b).nodePositions(), hung) << "it stays as it was hung";
+}
+
+}  // namespace

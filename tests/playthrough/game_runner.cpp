@@ -81,7 +81,7 @@ std::string ReadText(const fs::path& path) {
 
 }  // namespace
 
-GameRun RunScript(const std::string& name, const fs::path& dataDir) {
+GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::string& shellFlag) {
   GameRun run;
   run.scriptName = name;
   const fs::path script = ScriptDir() / name;
@@ -91,7 +91,7 @@ GameRun RunScript(const std::string& name, const fs::path& dataDir) {
   std::error_code ec;
   fs::remove(report, ec);
 
-  std::vector<std::string> args{HV_GAME_BINARY, "--headless", "--data-dir", dataDir.string(),
+  std::vector<std::string> args{HV_GAME_BINARY, shellFlag, "--data-dir", dataDir.string(),
                                 "--script",     script.string(), "--report", report.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -43,8 +43,10 @@ struct GameRun {
 // The folder of the playthrough scripts in the source tree.
 std::filesystem::path ScriptDir();
 
-// Plays content/scripts/playthrough/<name> in `dataDir` (which must exist).
-GameRun RunScript(const std::string& name, const std::filesystem::path& dataDir);
+// Plays content/scripts/playthrough/<name> in `dataDir` (which must exist), headless unless
+// `shellFlag` says otherwise ("--offscreen" draws real frames).
+GameRun RunScript(const std::string& name, const std::filesystem::path& dataDir,
+                  const std::string& shellFlag = "--headless");
 
 // Plays the script once per test program, on a first start, and keeps the run: the runs are
 // deterministic, and several tests read one run. The data directory stays until the program ends.

@@ -166,6 +166,7 @@ void WorldImpl::simulate(float step) {
   readPoses();
   realize();  // a collider whose scale changed is rebuilt at its new size
   readNetPoses();
+  wakeOrSleepNets(step);
   const float h = step / static_cast<float>(substeps);
   for (int i = 0; i < substeps; ++i) {
     if (i > 0) realize();  // contact handlers may have switched bodies or colliders

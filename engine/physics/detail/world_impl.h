@@ -139,6 +139,11 @@ struct NetSim {
   Vec3 fromPos{0, 0, 0}, toPos{0, 0, 0};
   Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
   Vec3 scale{1, 1, 1};
+  // A net hanging still with no ball near sleeps: it keeps its nodes and is not stepped until
+  // a ball comes within reach or its rim moves.
+  bool asleep = false;
+  bool rimMoved = false;
+  int stillSteps = 0;
 };
 
 class Dispatcher;
@@ -198,6 +203,10 @@ struct WorldImpl {
   void buildNet(NetCloth* n);
   void destroyNet(NetSim* s);
   void readNetPoses();
+  void wakeOrSleepNets(float step);
+  void sleepNet(NetSim& s);
+  void wakeNet(NetSim& s);
+  bool ballNearNet(const NetSim& s, float margin, float step) const;
   void placeNets(float t, float h);
   void updateProxies(float h);
   void dropProxy(std::unique_ptr<Proxy>& p);

@@ -15,6 +15,19 @@ namespace engine::detail {
 namespace {
 // Metres the rim may move in one physics step and still drag its net along.
 constexpr float kNetJump = 0.5f;
+// A net falls asleep after this many steps with every node slower than kStillSpeed (m/s), no
+// ball near and its rim still; a ball wakes it once within kWakeMargin metres (plus a step of
+// its travel) of where it could touch, well before it can.
+constexpr int kSleepSteps = 25;
+constexpr float kStillSpeed = 0.02f;
+constexpr float kWakeMargin = 0.5f;
+// How far from a net's middle a ball of that radius, moving that far this step, may touch it.
+float netReach(const NetSim& s, float radius, float travel) {
+  const NetCloth::Shape& sh = s.net->shape();
+  const float sc = std::max({std::fabs(s.scale.x), std::fabs(s.scale.y), std::fabs(s.scale.z)});
+  return (sh.length + std::max(sh.topRadius, sh.bottomRadius)) * sc + radius + travel + 0.1f;
+}
+Vec3 netMiddle(const NetSim& s) { return s.toPos + s.toRot * Vec3(0, -0.5f * s.net->shape().length * s.scale.y, 0); }
 }  // namespace
 
 void WorldImpl::buildNet(NetCloth* n) {
@@ -82,6 +95,7 @@ void WorldImpl::readNetPoses() {
     if (!finite(p) || !finite(q)) continue;
     s->toPos = p;
     s->toRot = q;
+    s->rimMoved = p != s->fromPos || q != s->fromRot;
     // A basket put somewhere new (the next level) gets its net hung there at rest, rather than
     // dragged across the court in one step.
     const float moved = glm::length(p - s->fromPos);
@@ -95,9 +109,81 @@ void WorldImpl::readNetPoses() {
   }
 }
 
-void WorldImpl::placeNets(float t, float h) {
+// The radius a ball's collider shadows the nets with (see updateProxies).
+namespace {
+float shadowRadius(Collider* c, const Record& r) {
+  const Vec3 sc = glm::abs(c->gameObject().transform().lossyScale());
+  if (auto* sphere = dynamic_cast<SphereCollider*>(c)) return sphere->radius() * std::max({sc.x, sc.y, sc.z});
+  btVector3 lo, hi;
+  r.root->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 size = hi - lo;
+  return 0.5f * std::max({size.x(), size.y(), size.z()});
+}
+}  // namespace
+
+bool WorldImpl::ballNearNet(const NetSim& s, float margin, float step) const {
+  const Vec3 mid = netMiddle(s);
+  auto near = [&](Collider* c) {
+    const Record* r = c->record_;
+    if (!r || r->kind != Record::Kind::Dynamic || c->isTrigger()) return false;
+    const Vec3 centre = c->gameObject().transform().transformPoint(c->center());
+    const float travel = r->object->getLinearVelocity().length() * step;
+    return glm::length(centre - mid) < netReach(s, shadowRadius(c, *r), travel) + margin;
+  };
+  for (const Ref<Collider>& f : s.net->followed())
+    if (Collider* c = f.get(); c && c->physics_ == &owner && near(c)) return true;
+  if (s.net->followsDynamicSpheres())
+    for (Record* r : recordList)
+      if (r->kind == Record::Kind::Dynamic)
+        for (Collider* c : r->colliders)
+          if (dynamic_cast<SphereCollider*>(c) && near(c)) return true;
+  return false;
+}
+
+void WorldImpl::sleepNet(NetSim& s) {
+  if (s.asleep) return;
+  btSoftBody& sb = *s.body;
+  for (int i = 0; i < sb.m_nodes.size(); ++i) {
+    sb.m_nodes[i].m_v.setZero();
+    sb.m_nodes[i].m_f.setZero();
+  }
+  sb.forceActivationState(DISABLE_SIMULATION);
+  s.asleep = true;
+}
+
+void WorldImpl::wakeNet(NetSim& s) {
+  s.stillSteps = 0;
+  if (!s.asleep) return;
+  s.body->forceActivationState(DISABLE_DEACTIVATION);
+  s.asleep = false;
+}
+
+void WorldImpl::wakeOrSleepNets(float step) {
+  // A run that draws nothing never looks at a net, and a net never moves a ball: it need not
+  // be stepped at all.
+  const bool drawn = world.picturesWanted();
   for (auto& s : netSims) {
     if (!s->body) continue;
+    if (!drawn) {
+      sleepNet(*s);
+      continue;
+    }
+    if (s->rimMoved || ballNearNet(*s, kWakeMargin, step)) {
+      wakeNet(*s);
+      continue;
+    }
+    if (s->asleep) continue;
+    float fastest = 0;
+    const btSoftBody& sb = *s->body;
+    for (int i = 0; i < sb.m_nodes.size(); ++i) fastest = std::max(fastest, sb.m_nodes[i].m_v.length2());
+    s->stillSteps = fastest < kStillSpeed * kStillSpeed ? s->stillSteps + 1 : 0;
+    if (s->stillSteps >= kSleepSteps) sleepNet(*s);
+  }
+}
+
+void WorldImpl::placeNets(float t, float h) {
+  for (auto& s : netSims) {
+    if (!s->body || s->asleep) continue;
     const Vec3 p = s->fromPos + (s->toPos - s->fromPos) * t;
     const Quat q = glm::slerp(s->fromRot, s->toRot, t);
     const btTransform pose = toBt(p, q);
@@ -128,15 +214,11 @@ void WorldImpl::updateProxies(float h) {
     proxies.clear();
     return;
   }
-  // A ball is shadowed only while it is near some net.
+  // A ball is shadowed only while it is near some net that is awake.
   auto nearAnyNet = [this](const Vec3& c, float radius, float travel) {
     for (auto& s : netSims) {
-      if (!s->body) continue;
-      const NetCloth::Shape& sh = s->net->shape();
-      const float sc = std::max({std::fabs(s->scale.x), std::fabs(s->scale.y), std::fabs(s->scale.z)});
-      const float reach = (sh.length + std::max(sh.topRadius, sh.bottomRadius)) * sc + radius + travel + 0.1f;
-      const Vec3 mid = s->toPos + s->toRot * Vec3(0, -0.5f * sh.length * s->scale.y, 0);
-      if (glm::length(c - mid) < reach) return true;
+      if (!s->body || s->asleep) continue;
+      if (glm::length(c - netMiddle(*s)) < netReach(*s, radius, travel)) return true;
     }
     return false;
   };
@@ -144,16 +226,7 @@ void WorldImpl::updateProxies(float h) {
     Record* r = c->record_;
     if (!r || r->kind != Record::Kind::Dynamic || c->isTrigger()) return;
     const Transform& t = c->gameObject().transform();
-    const Vec3 sc = glm::abs(t.lossyScale());
-    float radius;
-    if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-      radius = sphere->radius() * std::max({sc.x, sc.y, sc.z});
-    } else {
-      btVector3 lo, hi;
-      r->root->getAabb(btTransform::getIdentity(), lo, hi);
-      const btVector3 size = hi - lo;
-      radius = 0.5f * std::max({size.x(), size.y(), size.z()});
-    }
+    const float radius = shadowRadius(c, *r);
     const btVector3 v = r->object->getLinearVelocity();
     const Vec3 center = t.transformPoint(c->center());
     const Vec3 ahead = center + toVec(v) * h;
@@ -184,6 +257,7 @@ void WorldImpl::updateProxies(float h) {
     slot->usedScan = steps + 1;
   };
   for (auto& s : netSims) {
+    if (s->asleep) continue;
     NetCloth* n = s->net;
     for (const Ref<Collider>& f : n->followed())
       if (Collider* c = f.get(); c && c->physics_ == &owner) shadow(c);
@@ -210,7 +284,7 @@ void WorldImpl::updateProxies(float h) {
 
 void WorldImpl::writeNets() {
   for (auto& s : netSims) {
-    if (!s->body) continue;
+    if (!s->body || s->asleep) continue;
     NetCloth& n = *s->net;
     const btSoftBody& sb = *s->body;
     bool ok = true;

@@ -1,0 +1,112 @@
+// What the world keeps between frames to answer quickly (the active-in-hierarchy flag, lookups by
+// type, hooks a component does not use) must always give the answer a fresh walk would give.
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace engine;
+
+namespace {
+
+struct Marker : Component {};
+struct OtherMarker : Component {};
+
+// The definition: active itself and every ancestor active.
+bool walkedActive(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (!o->activeSelf()) return false;
+  return true;
+}
+
+// The definition of findObjectOfType: the first object in creation order, active unless asked.
+template <typename T>
+T* walkedFind(const std::vector<ObjectRef>& inOrder, bool includeInactive) {
+  for (const ObjectRef& r : inOrder) {
+    GameObject* o = r.get();
+    if (!o || (!includeInactive && !walkedActive(o))) continue;
+    if (T* t = o->getComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(KeptLookups, ActiveInHierarchyAndFindByTypeFollowEveryChange) {
+  // Random activations, re-parentings, components added and removed, objects destroyed; after
+  // each change and each frame the kept answers match the walked ones.
+  World w;
+  std::vector<ObjectRef> objects;
+  for (int i = 0; i < 12; ++i) objects.emplace_back(w.createObject("O" + std::to_string(i)));
+  std::mt19937 rng(11);
+  auto pick = [&]() -> GameObject* {
+    std::vector<GameObject*> alive;
+    for (const ObjectRef& r : objects)
+      if (GameObject* o = r.get(); o && !o->destroyPending()) alive.push_back(o);
+    if (alive.empty()) return nullptr;
+    return alive[rng() % alive.size()];
+  };
+  auto check = [&](int round) {
+    for (const ObjectRef& r : objects) {
+      if (GameObject* o = r.get()) {
+        ASSERT_EQ(o->activeInHierarchy(), walkedActive(o)) << o->name() << " round " << round;
+      }
+    }
+    for (bool inactive : {false, true}) {
+      ASSERT_EQ(w.findObjectOfType<Marker>(inactive), walkedFind<Marker>(objects, inactive)) << "round " << round;
+      ASSERT_EQ(w.findObjectOfType<OtherMarker>(inactive), walkedFind<OtherMarker>(objects, inactive)) << "round " << round;
+    }
+  };
+  for (int round = 0; round < 400; ++round) {
+    GameObject* a = pick();
+    GameObject* b = pick();
+    if (!a) break;
+    switch (rng() % 7) {
+      case 0: a->setActive(!a->activeSelf()); break;
+      case 1: if (b && b != a) a->setParent(b); break;
+      case 2: a->setParent(nullptr); break;
+      case 3: a->addComponent<Marker>(); break;
+      case 4: if (auto* m = a->getComponent<Marker>()) w.destroy(m); break;
+      case 5: a->addComponent<OtherMarker>(); break;
+      case 6:
+        if (rng() % 4 == 0) w.destroy(a);
+        else objects.emplace_back(w.createObject("N" + std::to_string(round), rng() % 2 ? a : nullptr));
+        break;
+    }
+    check(round);
+    if (round % 5 == 0) {
+      w.step(1.0f / 60);
+      check(round);
+    }
+  }
+}
+
+TEST(KeptLookups, HooksRunForTheComponentsThatHaveThem) {
+  struct Counter : Component {
+    int updates = 0, lates = 0, fixeds = 0;
+  };
+  struct OnlyLate : Counter {
+    void lateUpdate() override { ++lates; }
+  };
+  struct Everything : Counter {
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixeds; }
+    void lateUpdate() override { ++lates; }
+  };
+  World w;
+  auto* late = w.createObject("L")->addComponent<OnlyLate>();
+  auto* all = w.createObject("E")->addComponent<Everything>();
+  for (int i = 0; i < 6; ++i) w.step(0.02f);
+  EXPECT_EQ(late->lates, 6);
+  EXPECT_EQ(late->updates, 0);
+  EXPECT_EQ(all->updates, 6);
+  EXPECT_EQ(all->fixeds, 6);
+  EXPECT_EQ(all->lates, 6);
+  // Deactivated and back: the hooks it has still run.
+  all->gameObject().setActive(false);
+  w.step(0.02f);
+  all->gameObject().setActive(true);
+  w.step(0.02f);
+  EXPECT_EQ(all->updates, 7);
+}
