@@ -105,6 +105,9 @@ class World {
 
   // Application events.
   void applicationPause(bool paused);
+  // Delivered only on a change; the app starts focused.
+  void applicationFocus(bool focused);
+  bool focused() const { return focused_; }
   void applicationQuit();
   bool quitRequested() const { return quit_; }
   bool paused() const { return paused_; }
@@ -189,6 +192,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   int stage_ = 0;
   bool paused_ = false;
+  bool focused_ = true;
   bool quit_ = false;
   bool componentsDirty_ = false;
 };
