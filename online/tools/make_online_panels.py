@@ -246,23 +246,24 @@ def follow():
 def leaderboard():
     rows = []
     for i in range(10):
-        rows.append(E(f"Row{i}", R(0.5, 1, 0, -172 - i * 40, 540, 36), [
+        # Rows show once the leaderboard has been read.
+        rows.append(E(f"Row{i}", R(0.5, 1, 0, -172 - i * 40, 540, 36), active=False, children=[
             txt(f"Row{i}Name", R(0, 0.5, 20, 0, 380, 34, pivot=(0, 0.5)), "", 24, WHITE, "middleLeft", bold=False),
             txt(f"Row{i}Score", R(1, 0.5, -20, 0, 140, 34, pivot=(1, 0.5)), "", 24, GOLD, "middleRight"),
         ], image={"shape": "roundedRect", "radius": 10, "color": "#FFFFFF10" if i % 2 == 0 else "#FFFFFF06",
                   "raycastTarget": False}))
-    c = card(620, 620, "Top players", [close_x("LeaderboardPanel"),
-                                              txt("LeaderboardStatus", R(0.5, 1, 0, -260, 520, 120), "", 28, MUTED,
-                                                  bold=False)] + rows, icon="trophy", accent="#FFC21F")
+    c = card(620, 620, "Top players", [close_x("LeaderboardPanel")] + rows + [
+        txt("LeaderboardStatus", R(0.5, 1, 0, -260, 520, 120), "Loading...", 28, MUTED, bold=False)],
+        icon="trophy", accent="#FFC21F")
     return panel("LeaderboardPanel", MODAL + 3, [c])
 
 
 def toasts():
     toast = E("toastUI", R(0.5, 0, 0, 170, 600, 84), [
-        txt("ToastText", S(w=-40, h=-10), "", 26, WHITE),
+        txt("ToastText", S(w=-40, h=-10), "Copied to the clipboard", 26, WHITE),
     ], image=panel_look("#0B1228F0", radius=42, border=2, edge="#FFFFFF50", raycast=False),
         landscape=LS(R(0.5, 0, 0, 40, 640, 76)))
-    popup = E("PopUpUI", FULL, [
+    popup = E("PopUpUI", FULL, active=False, children=[
         E("PopDim", FULL, image={"color": DIM, "raycastTarget": True}),
         E("PopCard", R(0.5, 0.5, 0, 0, 560, 360), [
             txt("PopUpText", R(0.5, 1, 0, -40, 480, 170, pivot=(0.5, 1)), "", 32, WHITE),
