@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the README screenshots in docs/screenshots/ with the game's own offscreen capture:
 # the main menu, play with the trajectory dots, a score pop-up and game over (portrait 720x1280),
-# and the shop's entry page, ball page and shooter page in portrait and in landscape.
+# with online play off; the shop's entry page, ball page and shooter page in portrait and in
+# landscape; then each online panel over the menu in portrait (720x1280) and
+# landscape (1280x720), signed in to the embedded backend, in docs/screenshots/online/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default: build; run after building the game)
 #
@@ -75,7 +77,7 @@ EOF
 }
 
 echo "screenshots: finding the moments (headless run)"
-run plan --headless
+run plan --headless --backend off
 plan=$(moments "$work/plan/report.json") || { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
 
 args=()
@@ -86,7 +88,7 @@ while read -r name seconds; do
 done <<<"$plan"
 
 echo "screenshots: capturing (offscreen run)"
-run shots --offscreen "${args[@]}"
+run shots --offscreen --backend off "${args[@]}"
 taken=$(moments "$work/shots/report.json") || { echo "screenshots: the offscreen run went differently" >&2; exit 1; }
 if [[ "$taken" != "$plan" ]]; then
   echo "screenshots: the offscreen run reached its moments at other times than the headless one:" >&2
@@ -197,5 +199,58 @@ for orient in portrait landscape; do
     fi
     repack "$work/shots/$file" "$out/$file"
     echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
+# ---- the online panels ------------------------------------------------------------------------
+# content/scripts/screenshots/online.json opens one panel after the other, each marked by a
+# snapshot named after the panel ("menu": the header over the menu); online_offline.json starts
+# with a backend that does not answer, for the offline banner.
+moments_online() {  # moments_online REPORT NAME...: "name seconds" per snapshot, each panel on show
+  python3 - "$@" <<'EOF'
+import json, sys
+report = json.load(open(sys.argv[1]))
+if report.get("exit") != "end":
+    sys.exit(f"the run ended with {report.get('exit')!r}: {report.get('failure', '')}")
+snaps = report.get("snapshots", {})
+for name in sys.argv[2:]:
+    if name not in snaps:
+        sys.exit(f"no snapshot {name!r} in the report")
+    if name != "menu" and name not in snaps[name]["panels"]:
+        sys.exit(f"at {name!r} the online panels shown are {snaps[name]['panels']}")
+    print(name, repr(snaps[name]["seconds"]))
+EOF
+}
+
+mkdir -p "$out/online"
+for orientation in portrait:720:1280 landscape:1280:720; do
+  IFS=: read -r oname width height <<<"$orientation"
+  for set in "online:UserNamePanel ReferralPanel TutorialPanel EarnSatPanel menu SharePanel FollowAndWinPanel LeaderboardPanel:" \
+             "online_offline:InternetConnectionPanel:--backend http://127.0.0.1:9"; do
+    IFS=: read -r base names extra <<<"$set"
+    script="$work/$base-$oname.json"
+    python3 -c "
+import json, sys
+doc = json.load(open('content/scripts/screenshots/$base.json'))
+doc['screen'] = [$width, $height]
+json.dump(doc, open('$script', 'w'))"
+    # shellcheck disable=SC2086
+    run "plan-$base-$oname" --headless $extra
+    # shellcheck disable=SC2086
+    plan=$(moments_online "$work/plan-$base-$oname/report.json" $names) ||
+      { echo "screenshots: content/scripts/screenshots/$base.json no longer reaches its moments" >&2; exit 1; }
+    args=()
+    while read -r name seconds; do
+      at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
+      args+=(--screenshot "$at:$work/shots-$base-$oname/$name.png")
+    done <<<"$plan"
+    mkdir -p "$work/shots-$base-$oname"
+    # shellcheck disable=SC2086
+    run "shots-$base-$oname" --offscreen $extra "${args[@]}"
+    for name in $names; do
+      if [[ ! -s "$work/shots-$base-$oname/$name.png" ]]; then
+        echo "screenshots: the frame for $name ($oname) was not captured" >&2
+        exit 1
+      fi
+      cp "$work/shots-$base-$oname/$name.png" "$out/online/${name}_$oname.png"
+      echo "screenshots: docs/screenshots/online/${name}_$oname.png"
+    done
   done
 done

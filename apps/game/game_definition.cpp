@@ -15,25 +15,49 @@
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/shot/shot_scripting.h"
 #include "gameplay/tutorial/tutorial_scene.h"
+#include "online/online_area.h"
+#include "online/online_settings.h"
 #include "screens/screens_area.h"
 #include "hv/server/server.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 namespace hoopvane {
 namespace {
 
+// The embedded server's clock in scripted play: the script's device clock, copied in before
+// every frame, so a script's "clock" and "clock_advance" move the server's UTC day too.
+class ScriptServerClock final : public hv::server::Clock {
+ public:
+  ScriptServerClock()
+      : ms_(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count()) {}
+  int64_t nowMs() const override { return ms_.load(); }
+  void set(double unixSeconds) { ms_.store(static_cast<int64_t>(unixSeconds * 1000.0)); }
+
+ private:
+  std::atomic<int64_t> ms_;
+};
+
 // What the game keeps beside the World for the length of a session.
 struct Services {
   std::unique_ptr<engine::PhysicsWorld> physics;
   std::unique_ptr<hv::server::EmbeddedServer> server;
+  std::shared_ptr<ScriptServerClock> scriptClock;
   std::string backendUrl;
 };
 
 // The game talks to its own backend: the one given by --backend, or one started here on
-// loopback with its SQLite file in the data directory. Play goes on offline if it cannot start.
+// loopback with its SQLite file in the data directory ("--backend off": none). Play goes on
+// offline if it cannot start.
 void startBackend(Services& s, const engine::platform::ShellOptions& options) {
+  if (options.backendUrl == "off" || options.backendUrl == "none") {
+    engine::log::info("Backend: off; online features stay offline");
+    return;
+  }
   if (!options.backendUrl.empty()) {
     s.backendUrl = options.backendUrl;
     return;
@@ -47,6 +71,10 @@ void startBackend(Services& s, const engine::platform::ShellOptions& options) {
   settings.logLevel = hv::server::LogLevel::Warn;
   settings.logSink = [](const std::string& line) { engine::log::warningf("Backend: {}", line); };
   settings.db = "sqlite:" + (std::filesystem::path(options.dataDir) / "server.db").string();
+  if (options.scriptPath) {
+    s.scriptClock = std::make_shared<ScriptServerClock>();
+    settings.clock = s.scriptClock;
+  }
   try {
     s.server = hv::server::EmbeddedServer::start(settings);
     s.backendUrl = s.server->baseUrl();
@@ -75,6 +103,7 @@ void registerGameAreas(engine::World& world) {
     AddCosmeticsToSideControl();
     registerShotScripting();
     registerHudScripting();
+    RegisterOnlineArea();
   }
   std::string error;
   if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
@@ -91,14 +120,24 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
     startBackend(*services, options);
+    OnlineSettings online;
+    online.enabled = options.backendUrl != "off" && options.backendUrl != "none";
+    online.backendUrl = services->backendUrl;
+    online.deviceId = LoadOrCreateDeviceId(options.dataDir);
+    ConfigureOnline(online);
     registerGameAreas(world);
+  };
+  game.beforeFrame = [services](engine::World& world) {
+    if (services->scriptClock) services->scriptClock->set(world.clock().nowSeconds());
+    OnlineBeforeFrame(world);
   };
   // Bad scene data or level packs stop the start with the line that names file and field.
   game.checkContent = [] {
     SideControlConfig scene = loadSideControlConfig();
     if (!scene.ok()) return scene.error;
     LevelPackSet packs = loadLevelPacks();
-    return packs.error;
+    if (!packs.error.empty()) return packs.error;
+    return CheckOnlineContent();
   };
   game.firstScene = "Splash";  // its handler signs in, then loads "SideControl"
   // Cameras read the screen size from the scene model; the script or window decided it.

@@ -1,7 +1,7 @@
 // Base of every game behaviour attached to a scene object, with the engine's lifecycle:
 // awake (created), onEnable / onDisable, start (once, before the first update), update,
 // fixedUpdate (per physics step), lateUpdate, contact and trigger hooks, application
-// pause / quit, onDestroy.
+// pause / focus / quit, onDestroy.
 #pragma once
 
 #include "engine/core/contact.h"
@@ -47,6 +47,8 @@ class Component : public Referable {
   virtual void onTriggerEnter(const Contact&) {}
   virtual void onTriggerExit(const Contact&) {}
   virtual void onApplicationPause(bool /*paused*/) {}
+  // The app gained or lost the input focus (another app or the browser came in front).
+  virtual void onApplicationFocus(bool /*focused*/) {}
   virtual void onApplicationQuit() {}
   virtual void onDestroy() {}
 

@@ -467,6 +467,17 @@ void World::applicationPause(bool p) {
   }
 }
 
+void World::applicationFocus(bool f) {
+  if (f == focused_) return;
+  focused_ = f;
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->destroyPending_ || !c->awoken_ || !c->owner_->activeInHierarchy()) continue;
+    c->onApplicationFocus(f);
+  }
+}
+
 void World::applicationQuit() {
   quit_ = true;
   const size_t n = components_.size();

@@ -120,6 +120,9 @@ class World {
 
   // Application events.
   void applicationPause(bool paused);
+  // Delivered only on a change; the app starts focused.
+  void applicationFocus(bool focused);
+  bool focused() const { return focused_; }
   void applicationQuit();
   bool quitRequested() const { return quit_; }
   bool paused() const { return paused_; }
@@ -209,6 +212,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   int stage_ = 0;
   bool paused_ = false;
+  bool focused_ = true;
   bool quit_ = false;
   bool componentsDirty_ = false;
   bool picturesWanted_ = true;

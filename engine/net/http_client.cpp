@@ -14,8 +14,19 @@ struct CurlGlobal {
   ~CurlGlobal() { curl_global_cleanup(); }
 };
 
+struct BodySink {
+  std::string* body;
+  size_t limit;
+  bool overflow = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* sink = static_cast<BodySink*>(user);
+  if (sink->limit && sink->body->size() + size * count > sink->limit) {
+    sink->overflow = true;
+    return 0;  // ends the transfer
+  }
+  sink->body->append(data, size * count);
   return size * count;
 }
 
@@ -25,9 +36,9 @@ int abortWhenStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 
 }  // namespace
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(int workers) {
   static CurlGlobal global;
-  thread_ = std::thread([this] { worker(); });
+  for (int i = 0; i < std::max(1, workers); ++i) threads_.emplace_back([this] { worker(); });
 }
 
 HttpClient::~HttpClient() {
@@ -37,7 +48,8 @@ HttpClient::~HttpClient() {
     queue_.clear();
   }
   wake_.notify_all();
-  thread_.join();
+  finishedCv_.notify_all();
+  for (std::thread& t : threads_) t.join();
 }
 
 RequestId HttpClient::send(HttpRequest request, HttpCallback done) {
@@ -118,6 +130,14 @@ bool HttpClient::waitAll(double timeoutSeconds) {
   return true;
 }
 
+bool HttpClient::waitForCompletion(double timeoutSeconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  finishedCv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+    return stop_ || !finished_.empty() || (queue_.empty() && inFlight_ == 0);
+  });
+  return !finished_.empty();
+}
+
 void HttpClient::worker() {
   for (;;) {
     Job job;
@@ -134,6 +154,7 @@ void HttpClient::worker() {
     --inFlight_;
     if (stop_) return;
     finished_.push_back({job.id, std::move(response), std::move(job.done)});
+    finishedCv_.notify_all();
   }
 }
 
@@ -163,7 +184,8 @@ HttpResponse HttpClient::perform(const HttpRequest& r) {
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop_);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+  BodySink sink{&out.body, r.maxBodyBytes};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (r.method == "POST") {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -179,7 +201,7 @@ HttpResponse HttpClient::perform(const HttpRequest& r) {
   if (out.error.empty()) {
     CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
-      out.error = curl_easy_strerror(code);
+      out.error = sink.overflow ? "reply larger than " + std::to_string(r.maxBodyBytes) + " bytes" : curl_easy_strerror(code);
       out.body.clear();
     } else {
       long status = 0;

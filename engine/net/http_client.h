@@ -1,6 +1,6 @@
-// Asynchronous HTTP over libcurl. Requests run on one worker thread; their completions are
-// queued and handed to the game on the main thread by poll(), once per frame, so game code
-// never sees another thread.
+// Asynchronous HTTP over libcurl. Requests run on a few worker threads (one slow server does
+// not hold up the rest); their completions are queued and handed to the game on the main
+// thread by poll(), once per frame, so game code never sees another thread.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,8 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   double timeoutSeconds = 15;
+  // A reply body longer than this ends the transfer with an error; 0 is no limit.
+  size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
@@ -37,7 +39,7 @@ using RequestId = uint64_t;
 
 class HttpClient {
  public:
-  HttpClient();
+  explicit HttpClient(int workers = 1);
   ~HttpClient();  // cancels what is still running; their callbacks are not called
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -57,6 +59,9 @@ class HttpClient {
   size_t pending() const;
   // Blocks until nothing is pending (delivering callbacks) or the time runs out; tools and tests.
   bool waitAll(double timeoutSeconds);
+  // Blocks until a finished request waits for poll(), nothing is pending, or the time runs out;
+  // true when a completion is ready. Lets a scripted frame wait for the network, not spin.
+  bool waitForCompletion(double timeoutSeconds);
 
  private:
   struct Job {
@@ -74,13 +79,14 @@ class HttpClient {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable finishedCv_;
   std::deque<Job> queue_;
   std::deque<Finished> finished_;
   std::map<RequestId, bool> cancelled_;
   size_t inFlight_ = 0;
   RequestId nextId_ = 1;
   std::atomic<bool> stop_{false};  // also aborts a transfer in flight
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 // Percent-encodes a query parameter value.

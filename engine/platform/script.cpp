@@ -266,10 +266,19 @@ std::unique_ptr<ScriptTask> ScriptRunner::makeTask(const json& event, std::strin
     return nullptr;
   }
   if (verb == "app") {
-    if (arg == "pause") return std::make_unique<InstantTask>([](World& w) { w.applicationPause(true); });
-    if (arg == "resume") return std::make_unique<InstantTask>([](World& w) { w.applicationPause(false); });
+    // Going to the background takes the focus first; coming back gives it back last.
+    if (arg == "pause") return std::make_unique<InstantTask>([](World& w) {
+      w.applicationFocus(false);
+      w.applicationPause(true);
+    });
+    if (arg == "resume") return std::make_unique<InstantTask>([](World& w) {
+      w.applicationPause(false);
+      w.applicationFocus(true);
+    });
+    if (arg == "blur") return std::make_unique<InstantTask>([](World& w) { w.applicationFocus(false); });
+    if (arg == "focus") return std::make_unique<InstantTask>([](World& w) { w.applicationFocus(true); });
     if (arg == "quit") return std::make_unique<InstantTask>([](World& w) { w.applicationQuit(); });
-    error = "\"app\" wants \"pause\", \"resume\" or \"quit\"";
+    error = "\"app\" wants \"pause\", \"resume\", \"blur\", \"focus\" or \"quit\"";
     return nullptr;
   }
   if (verb == "clock_advance") {

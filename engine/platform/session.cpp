@@ -1,8 +1,10 @@
 // The run of one game session: set-up, the frame loop, and the scripted-play report.
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/headless_services.h"
 #include "engine/platform/native_messages.h"
 #include "engine/platform/script.h"
+#include "engine/platform/services.h"
 #include "engine/platform/shell.h"
 
 #include <algorithm>
@@ -19,10 +21,11 @@ int failWith(int code, const std::string& line) {
 
 // Scripted frames: fixed dt from the script, events before each frame.
 int runScripted(const ShellOptions& options, const GameDefinition& game, Presenter* presenter, World& world,
-                ScriptRunner& runner) {
+                ScriptRunner& runner, bool headless) {
   const float dt = runner.dt();
   while (!runner.finished()) {
     if (presenter && !presenter->pump(world)) world.applicationQuit();
+    if (headless) HeadlessServices::instance().beforeFrame(world);
     runner.beforeFrame();
     if (runner.finished()) break;
     if (world.paused()) {
@@ -83,6 +86,20 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   if (game.checkContent) {
     if (std::string bad = game.checkContent(); !bad.empty()) return failWith(1, bad);
   }
+  // Without a desktop the browser and clipboard are the recording ones (scripted play reports them).
+  const bool headlessServices = !platformServices().openUrl;
+  if (headlessServices) {
+    HeadlessServices::instance().install(world);
+    auto& registry = ScriptRegistry::instance();
+    registry.registerReportField("browser", [](World&) {
+      json out = json::array();
+      for (const OpenedAddress& a : HeadlessServices::instance().opened()) out.push_back(json{{"t", a.t}, {"url", a.url}});
+      return out;
+    });
+    registry.registerReportField("clipboard", [](World&) { return json(pasteFromClipboard()); });
+  } else {
+    ScriptRegistry::instance().registerReportField("clipboard", [](World&) { return json(pasteFromClipboard()); });
+  }
   if (game.setUp) game.setUp(world);
 
   // Without a script a headless run has nothing to drive it: it runs one frame of the first
@@ -119,10 +136,12 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
     world.loadSceneNow(game.firstScene);
   }
 
-  int code = runner ? runScripted(options, game, presenter, world, *runner) : runFree(game, *presenter, world);
+  int code = runner ? runScripted(options, game, presenter, world, *runner, headlessServices)
+                    : runFree(game, *presenter, world);
   if (!world.quitRequested()) world.applicationQuit();
   if (game.tearDown) game.tearDown(world);
   if (presenter) presenter->close(world);
+  if (headlessServices) HeadlessServices::instance().uninstall();
   return code;
 }
 

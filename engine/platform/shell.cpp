@@ -17,7 +17,7 @@ std::string usage(const char* program) {
       "  --report OUT.json       where scripted play writes its report\n"
       "  --seed N                random seed (overrides the script's)\n"
       "  --screenshot T:FILE.png capture the frame at run second T (offscreen; repeatable)\n"
-      "  --backend URL           use this backend server instead of the embedded one\n"
+      "  --backend URL           use this backend server instead of the embedded one (off: none)\n"
       "  --size WxH              window size in pixels (default 540x960)\n"
       "  --help                  this text\n"
       "Exit status: 0 the script ran to its end, 2 a script or command line that cannot be read,\n"

@@ -145,8 +145,14 @@ void SdlPresenter::handleWindowEvent(World& world, const SDL_Event& e) {
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: updateSizes(world); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: setBackground(world, true, minimised_); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: setBackground(world, false, minimised_); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      world.applicationFocus(false);
+      setBackground(world, true, minimised_);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      setBackground(world, false, minimised_);
+      world.applicationFocus(true);
+      break;
     case SDL_WINDOWEVENT_MINIMIZED: setBackground(world, lostFocus_, true); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:

@@ -1,0 +1,183 @@
+// The online panels driven through scripted play in the real game binary, headless, against
+// its embedded backend on the script's clock: a first start to the name and referral panels,
+// balances after the visit reward, the share texts, and an offline start.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int exit = -1;
+  json report;
+  std::string output;
+};
+
+class Scratch {
+ public:
+  Scratch() {
+    static int n = 0;
+    path_ = fs::temp_directory_path() / ("hv-online-run-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::create_directories(path_ / "data");
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+GameRun Play(const Scratch& dir, const json& script, const std::string& extra = "") {
+  const fs::path scriptPath = dir.path() / "script.json";
+  const fs::path reportPath = dir.path() / "report.json";
+  std::ofstream(scriptPath) << script.dump(1);
+  fs::remove(reportPath);
+  const std::string cmd = std::string(HV_GAME_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
+                          " --script " + scriptPath.string() + " --report " + reportPath.string() + " " + extra +
+                          " 2>&1";
+  GameRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int status = ::pclose(p);
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(reportPath);
+  if (in) r.report = json::parse(in, nullptr, false);
+  return r;
+}
+
+bool Has(const json& list, const std::string& name) {
+  for (const json& v : list)
+    if (v == name) return true;
+  return false;
+}
+
+std::string Tail(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
+
+}  // namespace
+
+TEST(ScriptedOnline, FirstStartNameReferralVisitRewardAndShare) {
+  Scratch dir;
+  json script = {
+      {"clock", "2026-12-23T10:00:00Z"},
+      {"max_seconds", 120},
+      {"events",
+       json::array({{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}},
+                    {{"wait_online", true}, {"timeout", 20}},
+                    {{"snapshot", "start"}},
+                    {{"type", json::array({"UserNameField", "ab"})}},
+                    {{"click", "SetName"}},
+                    {{"snapshot", "short"}},
+                    {{"type", json::array({"UserNameField", "cde"})}},
+                    {{"click", "SetName"}},
+                    {{"wait_online", true}, {"timeout", 20}},
+                    {{"snapshot", "named"}},
+                    {{"type", json::array({"inputReferralCode", "not-a-code"})}},
+                    {{"click", "Redeem"}},
+                    {{"snapshot", "badcode"}},
+                    {{"click", "CloseReferralPanel"}},
+                    {{"click", "OpenFollowAndWinPanel"}},
+                    {{"click", "VisitUrl"}},
+                    {{"wait", 0.1}},
+                    {{"wait_online", true}, {"timeout", 20}},
+                    {{"app", "pause"}},
+                    {{"app", "resume"}},
+                    {{"wait_online", true}, {"timeout", 20}},
+                    {{"snapshot", "visited"}},
+                    {{"click", "CloseFollowAndWinPanel"}},
+                    {{"click", "OpenSharePanel"}},
+                    {{"click", "ShareCode"}},
+                    {{"snapshot", "shared"}},
+                    {{"click", "CopyToClipBoard"}},
+                    {{"wait", 0.5}}})}};
+  GameRun r = Play(dir, script);
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  const json& start = s["start"];
+  EXPECT_TRUE(start["online"]["logged_in"]) << start["online"].dump();
+  const std::string id = start["online"]["player_id"];
+  EXPECT_EQ(id.size(), 16u);
+  EXPECT_EQ(start["online"]["points"], 0);
+  EXPECT_TRUE(Has(start["panels"], "UserNamePanel")) << start["panels"].dump();
+  EXPECT_TRUE(Has(start["panels"], "TutorialPanel"));
+  EXPECT_TRUE(Has(start["panels"], "EarnSatPanel"));
+  EXPECT_FALSE(Has(start["panels"], "loding_canva"));
+
+  // A name of two characters is refused before sending, with the reason.
+  EXPECT_TRUE(Has(s["short"]["panels"], "UserNamePanel"));
+  EXPECT_NE(s["short"]["online"]["name_notice"].get<std::string>().find("3 to 25"), std::string::npos);
+
+  const json& named = s["named"];
+  EXPECT_EQ(named["online"]["display_name"], "abcde");
+  EXPECT_FALSE(Has(named["panels"], "UserNamePanel")) << named["panels"].dump();
+  EXPECT_TRUE(Has(named["panels"], "ReferralPanel"));
+  EXPECT_EQ(named["online"]["referral_code"], id);
+  EXPECT_TRUE(Has(s["badcode"]["panels"], "ReferralPanel"));
+
+  const json& visited = s["visited"];
+  EXPECT_EQ(visited["online"]["points"], 10) << Tail(r.output);
+  EXPECT_EQ(visited["prefs"]["https://x.com/hoopvane"], 1);
+  ASSERT_GE(visited["browser"].size(), 1u);
+  EXPECT_EQ(visited["browser"][0]["url"], "https://x.com/hoopvane");
+
+  // The share copies the code alone; the invitation carries it after "Referral code: ".
+  EXPECT_EQ(s["shared"]["clipboard"], id);
+  EXPECT_NE(s["shared"]["online"]["last_share"].get<std::string>().find("Referral code: " + id + "\n"),
+            std::string::npos);
+  EXPECT_NE(r.report["clipboard"].get<std::string>().find("Referral code: " + id), std::string::npos);
+
+  // A second start on the same store: same account, the tutorial once more, no name panel.
+  json again = {{"clock", "2026-12-24T10:00:00Z"},
+                {"events", json::array({{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}},
+                                        {{"wait_online", true}, {"timeout", 20}}})}};
+  GameRun r2 = Play(dir, again);
+  ASSERT_EQ(r2.exit, 0) << Tail(r2.output);
+  EXPECT_EQ(r2.report["online"]["player_id"], id);
+  EXPECT_EQ(r2.report["online"]["points"], 10);
+  EXPECT_EQ(r2.report["online"]["display_name"], "abcde");
+  EXPECT_FALSE(Has(r2.report["panels"], "UserNamePanel")) << r2.report["panels"].dump();
+  EXPECT_TRUE(Has(r2.report["panels"], "TutorialPanel"));
+  GameRun r3 = Play(dir, again);
+  ASSERT_EQ(r3.exit, 0) << Tail(r3.output);
+  EXPECT_FALSE(Has(r3.report["panels"], "TutorialPanel")) << r3.report["panels"].dump();
+}
+
+TEST(ScriptedOnline, WithoutABackendThePanelsShowTheOfflineStateAndPlayGoesOn) {
+  Scratch dir;
+  json script = {{"events", json::array({{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}},
+                                         {{"wait_online", true}, {"timeout", 20}},
+                                         {{"wait", 1.5}},
+                                         {{"snapshot", "menu"}},
+                                         {{"click", "Arcade"}},
+                                         {{"wait_screen", "TapToPlay"}, {"timeout", 30}},
+                                         {{"snapshot", "play"}}})}};
+  GameRun r = Play(dir, script, "--backend http://127.0.0.1:1");
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& menu = r.report["snapshots"]["menu"];
+  EXPECT_FALSE(menu["online"]["logged_in"]);
+  EXPECT_TRUE(Has(menu["panels"], "InternetConnectionPanel")) << menu["panels"].dump();
+  EXPECT_FALSE(Has(menu["panels"], "UserNamePanel"));
+  // Over play no online panel shows.
+  EXPECT_EQ(r.report["snapshots"]["play"]["panels"], json::array());
+
+  GameRun off = Play(dir, script, "--backend off");
+  ASSERT_EQ(off.exit, 0) << Tail(off.output);
+  EXPECT_EQ(off.report["snapshots"]["menu"]["panels"], json::array());
+}
