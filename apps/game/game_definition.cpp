@@ -15,6 +15,7 @@
 #include "gameplay/shot/shot_scene.h"
 #include "gameplay/shot/shot_scripting.h"
 #include "gameplay/tutorial/tutorial_scene.h"
+#include "rewards/rewards_area.h"
 #include "screens/screens_area.h"
 #include "hv/server/server.h"
 
@@ -58,7 +59,7 @@ void startBackend(Services& s, const engine::platform::ShellOptions& options) {
 
 // Every area of the game attaches itself to the scene, registers its screens and its
 // scripted-play verbs and report fields. Once per process: the contributors stay for every load.
-void registerGameAreas(engine::World& world) {
+void registerGameAreas(engine::World& world, bool scripted) {
   static bool areasAdded = false;
   if (!areasAdded) {
     areasAdded = true;
@@ -75,6 +76,8 @@ void registerGameAreas(engine::World& world) {
   }
   std::string error;
   if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
+  // Rewarded videos wait for the script's "ad" in scripted play, else the desktop shows them.
+  registerRewardsArea(world, scripted);
   registerSideControlScene(world);
 }
 
@@ -88,14 +91,15 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
     startBackend(*services, options);
-    registerGameAreas(world);
+    registerGameAreas(world, options.scriptPath.has_value() || options.headless);
   };
   // Bad scene data or level packs stop the start with the line that names file and field.
   game.checkContent = [] {
     SideControlConfig scene = loadSideControlConfig();
     if (!scene.ok()) return scene.error;
     LevelPackSet packs = loadLevelPacks();
-    return packs.error;
+    if (!packs.error.empty()) return packs.error;
+    return loadRewardsConfig().error;
   };
   game.firstScene = "Splash";  // its handler signs in, then loads "SideControl"
   // Cameras read the screen size from the scene model; the script or window decided it.

@@ -33,7 +33,7 @@ namespace {
 using namespace engine;
 
 // The hourly bonus is ready: the claim button shows its other caption.
-class ReadyBonus : public BonusTimeSource {
+class ReadyBonus : public BonusTimeSource, public engine::Referable {
  public:
   float RemainingTime() const override { return 0; }
 };

@@ -1,0 +1,45 @@
+// Runs the real game binary headless on a script given as JSON, in a data directory that
+// persists between runs of one test (so a later run is the next launch of the app). A run can
+// be killed with SIGKILL after a delay, as the system kills an app.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rewardstest {
+
+using json = nlohmann::json;
+
+struct GameRun {
+  int exitCode = -1;     // -1 when it did not exit normally
+  bool killed = false;   // ended by our SIGKILL
+  json report;           // null when none was written
+  std::string output;    // stdout and stderr
+  double wallSeconds = 0;
+};
+
+class GameDir {
+ public:
+  GameDir();
+  ~GameDir();
+  GameDir(const GameDir&) = delete;
+  GameDir& operator=(const GameDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+  // Plays `script`; with `killAfter`, sends SIGKILL that long after the start if still running.
+  GameRun Run(const json& script, std::optional<std::chrono::microseconds> killAfter = std::nullopt) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The stored coins of a report (its "prefs"), or -1.
+int ReportCoins(const json& report);
+// The report's ads entries as "kind purpose outcome" (purpose "-" when null).
+std::vector<std::string> AdsEntries(const json& report);
+
+}  // namespace rewardstest
