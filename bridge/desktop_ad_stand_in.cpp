@@ -18,11 +18,7 @@ std::shared_ptr<const engine::UiTemplate> OverlayTemplate() {
   if (!tried) {
     tried = true;
     // The close button's binding names this method: it must exist before the file is read.
-    engine::UiTemplateRegistry::instance().registerMethod(
-        "DesktopAdStandIn.CloseVideo", [](engine::GameObject&, const engine::UiArg&) {
-          if (auto* standIn = dynamic_cast<DesktopAdStandIn*>(AdmobManager::instance.get())) standIn->CloseVideo();
-          return true;
-        });
+    DesktopAdStandIn::RegisterTemplateMethods();
     std::string error;
     loaded = engine::UiTemplate::loadFile(DesktopAdStandIn::kOverlayTemplate, error);
     if (!loaded) engine::log::errorf("DesktopAdStandIn: {}", error);
@@ -31,6 +27,14 @@ std::shared_ptr<const engine::UiTemplate> OverlayTemplate() {
 }
 
 }  // namespace
+
+void DesktopAdStandIn::RegisterTemplateMethods() {
+  engine::UiTemplateRegistry::instance().registerMethod(
+      "DesktopAdStandIn.CloseVideo", [](engine::GameObject&, const engine::UiArg&) {
+        if (auto* standIn = dynamic_cast<DesktopAdStandIn*>(AdmobManager::instance.get())) standIn->CloseVideo();
+        return true;
+      });
+}
 
 DesktopAdStandIn* DesktopAdStandIn::Ensure(engine::World& pWorld) {
   if (auto* existing = dynamic_cast<DesktopAdStandIn*>(AdmobManager::instance.get())) return existing;

@@ -23,6 +23,8 @@ class DesktopAdStandIn : public AdmobManager {
   // Scripted play: videos wait for the script instead of showing the overlay.
   static bool sScripted;
 
+  // The method the overlay's close button binds to; before its template is read.
+  static void RegisterTemplateMethods();
   // The surviving stand-in of this run, made on first use.
   static DesktopAdStandIn* Ensure(engine::World& pWorld);
 

@@ -12,7 +12,7 @@ class World;
 class FullScreenAdsPopUp : public engine::Component {
  public:
   static constexpr const char* kPrefab = "Preload";
-  static constexpr const char* kTemplate = "ui/ads/Preload.json";
+  static constexpr const char* kTemplate = "ui/ads/PreloadPage.json";
   static constexpr const char* kLabel = "PLEASE WAIT . . . ";
   static constexpr double kExtraSeconds = 0.2;
 

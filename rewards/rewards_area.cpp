@@ -51,7 +51,9 @@ bool ReadInt(const nlohmann::json& pDoc, const std::string& pFile, const char* p
   return true;
 }
 
-void BuildRewards(engine::World& pWorld, SideControlParts&) {
+}  // namespace
+
+void BuildRewardsObjects(engine::World& pWorld) {
   static const RewardsConfig config = [] {
     RewardsConfig c = loadRewardsConfig();
     if (!c.ok()) {
@@ -74,8 +76,6 @@ void BuildRewards(engine::World& pWorld, SideControlParts&) {
 
   DesktopAdStandIn::Ensure(pWorld);
 }
-
-}  // namespace
 
 RewardsConfig loadRewardsConfig(const std::string& pPath) {
   RewardsConfig c;
@@ -121,7 +121,8 @@ void registerRewardsArea(engine::World& pWorld, bool pScripted) {
   for (const RewardsTemplate& t : RewardsTemplates())
     list.push_back({t.screen, t.file, t.popup ? eScreenManager::Popup : eScreenManager::Sub});
   AddHudScreenTemplates(list);
-  addSideControlContributor(kRewardsContributorOrder, BuildRewards);
+  addSideControlContributor(kRewardsContributorOrder,
+                            [](engine::World& w, SideControlParts&) { BuildRewardsObjects(w); });
 
   AdsIAPBridge::SetRewardReceiver(eAdPurpose::Coins, [] { return FreeCoinsScript::VideoRewardArrived(); });
   AdsIAPBridge::SetRewardReceiver(eAdPurpose::Daily, [] { return DailyRewardsScript::OnWatchVideoDailyReward(); });

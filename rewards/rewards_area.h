@@ -35,5 +35,9 @@ const std::vector<RewardsTemplate>& RewardsTemplates();
 // calls only register the world's prefab again).
 void registerRewardsArea(engine::World& pWorld, bool pScripted);
 
+// What the area puts in the game scene: "BonusTimer" (WaitForBonus + BonusTimer, hourly) and
+// "DailyRewards_G" with the scene's settings, and the desktop ad stand-in (made once per run).
+void BuildRewardsObjects(engine::World& pWorld);
+
 // Before the screens are loaded: the timer and the streak exist when the menu starts.
 inline constexpr int kRewardsContributorOrder = 47;

@@ -160,10 +160,14 @@ void DailyRewardsScript::OnBack() { LeavePopup(); }
 
 void DailyRewardsScript::Collect() {
   DailyRewards_G* streak = DailyRewards_G::_instance.get();
-  if (!streak || !streak->CollectGift(miCoinsRewarded)) {
+  if (!streak || !streak->CanCollect()) {
     engine::log::info("DailyRewards: nothing to collect now");
     return;
   }
+  // The pop-up leaves with this collect: it takes no further clicks (a second tap of a double
+  // click lands on a leaving screen and is ignored), so the streak need not lock its buttons.
+  _IsDailyBonusRunning = false;
+  if (!streak->CollectGift(miCoinsRewarded)) return;
   rewards::GrantCoins(miCoinsRewarded, kFlightSteps, _TextToMove.get(), _RTrNormalBonus.get(), _TeTotalCoins.get());
   LeavePopup();
 }

@@ -17,7 +17,7 @@ SUB, POPUP, VIDEO, PRELOAD = 20, 30, 200, 300
 # Coins of the five ladder days, in tile order.
 LADDER = [50, 75, 100, 150, 250]
 
-TILE_TODAY = GOLD
+TILE_TODAY = ORANGE
 TILE_OTHER = "#22346E"
 
 
@@ -39,7 +39,7 @@ def close_button(name="Close", rect=None):
 
 def day_tile(n, x, coins):
     name = "DailyRewards_%d" % n
-    return Button(name, R(0.5, 1, x, -228, 110, 168, pivot=(0.5, 1)), color=TILE_OTHER, dark=TILE_OTHER, radius=22,
+    tile = Button(name, R(0.5, 1, x, -228, 110, 168, pivot=(0.5, 1)), color=TILE_OTHER, dark=TILE_OTHER, radius=22,
                   extra=[
                       T(name + "Day", R(0.5, 1, 0, -22, 104, 34), "DAY %d" % n, 24, WHITE, item=False),
                       E(name + "Coin", R(0.5, 0.5, 0, 2, 54, 54),
@@ -56,28 +56,33 @@ def day_tile(n, x, coins):
                         image={"shape": "roundedRect", "radius": 22, "color": "#0A1430A0", "raycastTarget": False},
                         active=False),
                       E("Lock", S(), [
-                          E("LockIcon", R(1, 1, -20, -20, 30, 30), image={"icon": "lock", "color": MUTED,
+                          E("LockIcon", R(0.5, 0.5, 0, 2, 40, 40), image={"icon": "lock", "color": WHITE,
                                                                           "raycastTarget": False})],
-                        image={"shape": "roundedRect", "radius": 22, "color": "#0A143070", "raycastTarget": False},
+                        image={"shape": "roundedRect", "radius": 22, "color": "#0A143080", "raycastTarget": False},
                         active=False),
                   ])
+    # One flat colour per tile, set by the screen: the day offered stands out from the others.
+    del tile["image"]["gradient"]
+    tile["image"]["border"] = 3
+    tile["image"]["borderColor"] = "#FFFFFF38"
+    return tile
 
 
 def daily_rewards():
     tiles = [day_tile(i + 1, -240 + 120 * i, c) for i, c in enumerate(LADDER)]
-    today = E("Today", R(0.5, 1, 0, -430, 560, 150), [
-        T("TodayLabel", R(0.5, 1, 0, -26, 520, 38), "TODAY'S REWARD", 28, MUTED, item=False),
-        E("TodayCoin", R(0.5, 0, -90, 48, 72, 72), image={"icon": "coins", "color": GOLD, "raycastTarget": False}),
-        T("TodayAmount", R(0.5, 0, 40, 48, 220, 84, pivot=(0.5, 0.5)), " 50", 64, GOLD, item=False,
+    today = E("Today", R(0.5, 1, 0, -495, 560, 140), [
+        T("TodayLabel", R(0.5, 1, 0, -24, 520, 36), "TODAY'S REWARD", 26, MUTED, item=False),
+        E("TodayCoin", R(0.5, 0, -90, 46, 68, 68), image={"icon": "coins", "color": GOLD, "raycastTarget": False}),
+        T("TodayAmount", R(0.5, 0, 40, 46, 220, 80, pivot=(0.5, 0.5)), " 50", 60, GOLD, item=False,
           outline={"color": "#3A2200", "distance": [2, -2]}),
     ], image={"shape": "roundedRect", "radius": 26, "color": "#FFFFFF10", "border": 2, "borderColor": "#FFFFFF22",
               "raycastTarget": False})
-    collect = Button("CollectCoins", R(0.5, 0, 0, 236, 520, 116), color=GREEN, dark=GREEN_DARK, radius=32,
+    collect = Button("CollectCoins", R(0.5, 0, 0, 230, 520, 116), color=GREEN, dark=GREEN_DARK, radius=32,
                      extra=[E("CollectIcon", R(0, 0.5, 70, 0, 56, 56), image={"icon": "coin", "color": GOLD,
                                                                              "raycastTarget": False}),
                             T("CollectLabel", S(0, 0, 1, 1, w=-120, x=30), "COLLECT", 44, WHITE, item=False)])
-    orline = T("OrText", R(0.5, 0, 0, 188, 200, 36), "or", 26, MUTED, bold=False, item=False)
-    watch = Button("WatchVideo", R(0.5, 0, 0, 70, 520, 100), color=ORANGE, dark=ORANGE_DARK, radius=30,
+    orline = T("OrText", R(0.5, 0, 0, 150, 200, 34), "or", 26, MUTED, bold=False, item=False)
+    watch = Button("WatchVideo", R(0.5, 0, 0, 84, 520, 100), color=ORANGE, dark=ORANGE_DARK, radius=30,
                    extra=[E("WatchIcon", R(0, 0.5, 64, 0, 48, 48), image={"icon": "play", "color": WHITE,
                                                                          "raycastTarget": False}),
                           T("WatchLabel", R(0, 0.5, 104, 0, 250, 56, pivot=(0, 0.5)), "Watch video", 32, WHITE,
@@ -86,17 +91,17 @@ def daily_rewards():
                                                                            "raycastTarget": False}),
                           T("WatchAmount", R(1, 0.5, -28, 0, 104, 52, pivot=(1, 0.5)), " 100", 34, GOLD,
                             "middleRight", item=False)])
-    card = Group("Card", R(0.5, 0.5, 0, -10, 660, 960), [
+    card = Group("Card", R(0.5, 0.5, 0, -10, 660, 880), [
         E("Badge", R(0.5, 1, 0, 44, 132, 132), [
             E("BadgeIcon", R(0.5, 0.5, 0, 0, 76, 76), image={"icon": "gift", "color": WHITE, "raycastTarget": False})],
           image={"shape": "circle", "color": GREEN_DARK, "gradient": GREEN, "border": 5, "borderColor": NAVY,
                  "raycastTarget": False}, animations=[pulse(0.05, 1.4)]),
-        T("Title", R(0.5, 1, 0, -112, 620, 64), "Daily Rewards - Day 1", 44, WHITE, item=False),
-        T("Subtitle", R(0.5, 1, 0, -166, 600, 36), "Come back every day for bigger rewards", 24, MUTED, bold=False,
+        T("Title", R(0.5, 1, 0, -128, 560, 64), "Daily Rewards - Day 1", 42, WHITE, item=False),
+        T("Subtitle", R(0.5, 1, 0, -180, 600, 36), "Come back every day for bigger rewards", 24, MUTED, bold=False,
           item=False),
         *tiles, today, collect, orline, watch,
-        close_button(),
-    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, -8, 660, 960, scale=0.66))
+        close_button(rect=R(1, 1, -12, -12, 72, 72, pivot=(1, 1))),
+    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, -24, 660, 880, scale=0.66))
     pill = Group("CoinsBar", R(0, 1, 24, -24, 270, 74, pivot=(0, 1)), [
         coins_pill("CoinsPill", "CoinsText", S())], anim="down")
     flying = T("FlyingCoins", R(0.5, 0.5, 0, 0, 200, 60), "+50", 44, GOLD, item=False, active=False,
@@ -119,14 +124,14 @@ def daily_rewards():
 
 def offer_card(name, rect, ls, title, icon, amount, amount_name, button, delay):
     return Group(name, rect, [
-        T(name + "Title", R(0.5, 1, 0, -50, 520, 50), title, 36, WHITE, item=False),
-        E(name + "Art", R(0.5, 1, -120, -170, 150, 150), [
-            E(name + "Icon", R(0.5, 0.5, 0, 0, 92, 92), image={"icon": icon, "color": WHITE, "raycastTarget": False})],
+        T(name + "Title", R(0.5, 1, 0, -46, 520, 50), title, 36, WHITE, item=False),
+        E(name + "Art", R(0.5, 1, -125, -190, 130, 130), [
+            E(name + "Icon", R(0.5, 0.5, 0, 0, 80, 80), image={"icon": icon, "color": WHITE, "raycastTarget": False})],
           image={"shape": "circle", "color": ORANGE_DARK, "gradient": ORANGE, "border": 4, "borderColor": "#FFFFFF50",
                  "raycastTarget": False}, animations=[pulse(0.04, 1.5)]),
-        E(name + "CoinBg", R(0.5, 1, 110, -170, 230, 96), [
+        E(name + "CoinBg", R(0.5, 1, 100, -190, 260, 96), [
             E(name + "Coin", R(0, 0.5, 40, 0, 52, 52), image={"icon": "coin", "color": GOLD, "raycastTarget": False}),
-            T(amount_name, R(0, 0.5, 76, 0, 150, 80, pivot=(0, 0.5)), amount, 56, GOLD, "middleLeft", item=False,
+            T(amount_name, R(0, 0.5, 74, 0, 176, 80, pivot=(0, 0.5)), amount, 52, GOLD, "middleLeft", item=False,
               outline={"color": "#3A2200", "distance": [2, -2]}),
         ], image={"shape": "roundedRect", "radius": 24, "color": "#0B1228", "border": 2, "borderColor": "#FFD23F60",
                   "raycastTarget": False}),
@@ -136,28 +141,30 @@ def offer_card(name, rect, ls, title, icon, amount, amount_name, button, delay):
 
 def free_coins():
     backdrop = E("Backdrop", FULL, image={"color": "#0A1430F4", "gradient": "#1A2E66F4", "raycastTarget": True})
-    header = Group("Header", S(0, 1, 1, 1, h=150, pivot=(0.5, 1)), [
-        Button("Close", R(0, 0.5, 28, 0, 90, 90, pivot=(0, 0.5)), icon="back", icon_size=46, color=NAVY2, dark=INK,
+    header = Group("Header", S(0, 1, 1, 1, h=260, pivot=(0.5, 1)), [
+        Button("Close", R(0, 1, 28, -30, 90, 90, pivot=(0, 1)), icon="back", icon_size=46, color=NAVY2, dark=INK,
                radius=45),
-        T("Title", R(0.5, 0.5, 0, 0, 420, 76), "FREE COINS", 56, ORANGE, item=False,
+        coins_pill("CoinsPill", "CoinsText", R(1, 1, -24, -38, 250, 74, pivot=(1, 1))),
+        T("Title", R(0.5, 1, 0, -195, 560, 76), "FREE COINS", 56, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
-        coins_pill("CoinsPill", "CoinsText", R(1, 0.5, -24, 0, 250, 74, pivot=(1, 0.5))),
-    ], anim="down")
+    ], anim="down", ls=S(0, 1, 1, 1, h=150, pivot=(0.5, 1)))
     # The timer text is the claim button's caption: "Claim Coins", "Wait For Bonus" or the
     # countdown; drawn half again as large, so the countdown reads from arm's length.
-    claim = Button("CollectCoins", R(0.5, 0, 0, 46, 470, 110), color=GREEN, dark=GREEN_DARK, radius=32,
+    claim = Button("CollectCoins", R(0.5, 0, 0, 76, 470, 110), color=GREEN, dark=GREEN_DARK, radius=32,
                    extra=[T("TimerText", R(0.5, 0.5, 0, 0, 290, 60, scale=1.5), "Claim Coins", 24, WHITE, item=False)])
-    hourly = offer_card("Hourly", R(0.5, 0.5, 0, 230, 600, 430), R(0.27, 0.46, 0, 0, 560, 430, scale=0.95),
+    # One flat colour, set by the screen: green when claimable, grey while waiting.
+    del claim["image"]["gradient"]
+    hourly = offer_card("Hourly", R(0.5, 0.5, 0, 180, 600, 400), R(0.27, 0.4, 0, 0, 600, 400, scale=0.9),
                         "Hourly Bonus", "gift", "+20", "BonusAmount", claim, 0.05)
-    hourly["children"].insert(1, T("HourlyHint", R(0.5, 1, 0, -92, 520, 34), "A gift every hour", 24, MUTED,
+    hourly["children"].insert(1, T("HourlyHint", R(0.5, 1, 0, -86, 520, 34), "A gift every hour", 24, MUTED,
                                    bold=False, item=False))
-    watch = Button("Watch", R(0.5, 0, 0, 46, 470, 110), color=ORANGE, dark=ORANGE_DARK, radius=32,
+    watch = Button("Watch", R(0.5, 0, 0, 76, 470, 110), color=ORANGE, dark=ORANGE_DARK, radius=32,
                    extra=[E("WatchIcon", R(0, 0.5, 70, 0, 52, 52), image={"icon": "play", "color": WHITE,
                                                                          "raycastTarget": False}),
                           T("WatchLabel", S(0, 0, 1, 1, w=-120, x=30), "Watch Video", 38, WHITE, item=False)])
-    video = offer_card("Video", R(0.5, 0.5, 0, -250, 600, 430), R(0.73, 0.46, 0, 0, 560, 430, scale=0.95),
+    video = offer_card("Video", R(0.5, 0.5, 0, -250, 600, 400), R(0.73, 0.4, 0, 0, 600, 400, scale=0.9),
                        "Watch & Earn", "play", "+100", "VideoAmount", watch, 0.1)
-    video["children"].insert(1, T("VideoHint", R(0.5, 1, 0, -92, 520, 34), "Any time, as often as you like", 24,
+    video["children"].insert(1, T("VideoHint", R(0.5, 1, 0, -86, 520, 34), "Any time, as often as you like", 24,
                                   MUTED, bold=False, item=False))
     flying = T("FlyingCoins", R(0.5, 0.5, 0, 0, 200, 60), "+20", 44, GOLD, item=False, active=False,
                outline={"color": "#3A2200", "distance": [2, -2]})
@@ -207,7 +214,7 @@ def sample_video():
 
 
 def preload():
-    return overlay("Preload", PRELOAD, [
+    return overlay("PreloadPage", PRELOAD, [
         E("LoadingPage", FULL, image={"color": NAVY, "gradient": "#1A2E66", "raycastTarget": True}),
         T("PleaseWait", R(0.5, 0.5, 0, 0, 640, 80), "PLEASE WAIT . . . ", 44, WHITE, item=False),
     ])

@@ -43,7 +43,7 @@ GameDir::~GameDir() {
   fs::remove_all(path_, ec);
 }
 
-GameRun GameDir::Run(const json& script, std::optional<std::chrono::microseconds> killAfter) const {
+GameRun GameDir::Run(const json& script, KillWhen killWhen) const {
   GameRun run;
   const fs::path scriptFile = path_ / "script.json";
   const fs::path report = path_ / "report.json";
@@ -73,27 +73,37 @@ GameRun GameDir::Run(const json& script, std::optional<std::chrono::microseconds
     return run;
   }
   int status = 0;
-  if (killAfter) {
-    const auto deadline = started + *killAfter;
+  if (killWhen) {
+    std::string seen;
+    std::ifstream tail;
     while (true) {
       const pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid) break;
-      if (std::chrono::steady_clock::now() >= deadline) {
+      if (!tail.is_open()) tail.open(output, std::ios::binary);
+      if (tail.is_open()) {
+        char buffer[4096];
+        tail.clear();
+        while (tail.read(buffer, sizeof buffer) || tail.gcount() > 0) seen.append(buffer, static_cast<size_t>(tail.gcount()));
+      }
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (killWhen(seconds, seen)) {
         kill(pid, SIGKILL);
         run.killed = true;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         break;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   } else {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) run.killed = false;
+  if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+    run.killed = false;  // it ended by itself before the kill
+  }
   run.output = ReadText(output);
   if (!run.killed) {
     json doc = json::parse(ReadText(report), nullptr, false);

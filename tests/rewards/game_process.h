@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -30,8 +32,11 @@ class GameDir {
   GameDir& operator=(const GameDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
-  // Plays `script`; with `killAfter`, sends SIGKILL that long after the start if still running.
-  GameRun Run(const json& script, std::optional<std::chrono::microseconds> killAfter = std::nullopt) const;
+  // Decides, while the game runs, whether to kill it now: given the seconds since the start and
+  // the output so far.
+  using KillWhen = std::function<bool(double seconds, const std::string& output)>;
+  // Plays `script`; with `killWhen`, sends SIGKILL as soon as it says so (if still running).
+  GameRun Run(const json& script, KillWhen killWhen = nullptr) const;
 
  private:
   std::filesystem::path path_;
