@@ -16,6 +16,7 @@
 #include "gameplay/scene/side_control_scene.h"
 #include "gui/gui_template_kinds.h"
 
+#include "engine/core/content_file.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -23,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <optional>
 
 namespace {
 
@@ -74,18 +75,20 @@ void BuildRewardsObjects(engine::World& pWorld) {
   daily->mLSeconds = config.dayLengthSeconds;
   daily->_iNumberOfDays = config.ladderDays;
 
-  DesktopAdStandIn::Ensure(pWorld);
+  // A platform with an ad network brings its own ad manager; the desktop has the stand-in.
+  if (!AdmobManager::instance) DesktopAdStandIn::Ensure(pWorld);
 }
 
 RewardsConfig loadRewardsConfig(const std::string& pPath) {
   RewardsConfig c;
-  std::ifstream in(pPath);
   const std::string file = kConfigFile;
-  if (!in) {
-    c.error = file + ": cannot be read";
+  std::string why;
+  const std::optional<std::string> bytes = engine::readContentFile(pPath, why);
+  if (!bytes) {
+    c.error = file + ": cannot be read (" + why + ")";
     return c;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     c.error = file + ": not a JSON object";
     return c;
