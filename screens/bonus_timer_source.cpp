@@ -1,8 +1,8 @@
 #include "screens/bonus_timer_source.h"
 
-namespace {
-BonusTimeSource* gSource = nullptr;
+std::function<BonusTimeSource*()>& BonusTimeSource::Slot() {
+  static std::function<BonusTimeSource*()> slot;
+  return slot;
 }
 
-void BonusTimeSource::Install(BonusTimeSource* pSource) { gSource = pSource; }
-BonusTimeSource* BonusTimeSource::Installed() { return gSource; }
+BonusTimeSource* BonusTimeSource::Installed() { return Slot() ? Slot()() : nullptr; }

@@ -77,6 +77,55 @@ class ScreenFields {
     });
   }
 
+  // A list of element paths: the component C of each element, in order.
+  template <typename C>
+  ScreenFields& refs(const char* name, std::vector<engine::Ref<C>> T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      const nlohmann::json& list = ctx.fields.array(v, field);
+      std::vector<std::string> paths;
+      for (size_t i = 0; i < list.size(); ++i) paths.push_back(ctx.path(list[i], engine::UiFields::index(field, i)));
+      return Apply([key, member, paths](T& screen, engine::UiInstanceContext& ictx) {
+        std::vector<engine::Ref<C>> found;
+        bool all = true;
+        for (const std::string& path : paths) {
+          engine::GameObject* o = ictx.resolve(path);
+          C* c = o ? o->getComponent<C>() : nullptr;
+          if (!c) {
+            all = false;
+            engine::log::errorf("{}: field {}: the element at \"{}\" lacks the component it needs", screen.ScreenName(),
+                                key, path);
+          }
+          found.emplace_back(c);
+        }
+        screen.*member = std::move(found);
+        screen.NoteField(key, all);
+      });
+    });
+  }
+  // A list of whole numbers.
+  ScreenFields& integers(const char* name, std::vector<int> T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      const nlohmann::json& list = ctx.fields.array(v, field);
+      std::vector<int> values;
+      for (size_t i = 0; i < list.size(); ++i) values.push_back(ctx.fields.integer(list[i], engine::UiFields::index(field, i)));
+      return Apply([key, member, values](T& screen, engine::UiInstanceContext&) {
+        screen.*member = values;
+        screen.NoteField(key, true);
+      });
+    });
+  }
+  ScreenFields& number(const char* name, float T::*member) {
+    std::string key = name;
+    return add(name, [key, member](const nlohmann::json& v, const std::string& field, engine::UiLoadContext& ctx) {
+      float n = ctx.fields.number(v, field);
+      return Apply([key, member, n](T& screen, engine::UiInstanceContext&) {
+        screen.*member = n;
+        screen.NoteField(key, true);
+      });
+    });
+  }
   // {"highlighted": "sprite", "pressed": ..., "selected": ..., "disabled": ...}
   ScreenFields& sprites(const char* name, engine::SpriteState T::*member) {
     std::string key = name;

@@ -199,6 +199,9 @@ for orient in portrait landscape; do
     fi
     repack "$work/shots/$file" "$out/$file"
     echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
+  done
+done
+
 # ---- the online panels ------------------------------------------------------------------------
 # content/scripts/screenshots/online.json opens one panel after the other, each marked by a
 # snapshot named after the panel ("menu": the header over the menu); online_offline.json starts

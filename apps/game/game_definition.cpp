@@ -17,6 +17,7 @@
 #include "gameplay/tutorial/tutorial_scene.h"
 #include "online/online_area.h"
 #include "online/online_settings.h"
+#include "rewards/rewards_area.h"
 #include "screens/screens_area.h"
 #include "hv/server/server.h"
 
@@ -86,7 +87,7 @@ void startBackend(Services& s, const engine::platform::ShellOptions& options) {
 
 // Every area of the game attaches itself to the scene, registers its screens and its
 // scripted-play verbs and report fields. Once per process: the contributors stay for every load.
-void registerGameAreas(engine::World& world) {
+void registerGameAreas(engine::World& world, bool scripted) {
   static bool areasAdded = false;
   if (!areasAdded) {
     areasAdded = true;
@@ -107,6 +108,8 @@ void registerGameAreas(engine::World& world) {
   }
   std::string error;
   if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
+  // Rewarded videos wait for the script's "ad" in scripted play, else the desktop shows them.
+  registerRewardsArea(world, scripted);
   registerSideControlScene(world);
 }
 
@@ -125,7 +128,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     online.backendUrl = services->backendUrl;
     online.deviceId = LoadOrCreateDeviceId(options.dataDir);
     ConfigureOnline(online);
-    registerGameAreas(world);
+    registerGameAreas(world, options.scriptPath.has_value() || options.headless);
   };
   game.beforeFrame = [services](engine::World& world) {
     if (services->scriptClock) services->scriptClock->set(world.clock().nowSeconds());
@@ -137,6 +140,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     if (!scene.ok()) return scene.error;
     LevelPackSet packs = loadLevelPacks();
     if (!packs.error.empty()) return packs.error;
+    if (auto error = loadRewardsConfig().error; !error.empty()) return error;
     return CheckOnlineContent();
   };
   game.firstScene = "Splash";  // its handler signs in, then loads "SideControl"

@@ -1,5 +1,6 @@
 #include "engine/core/clock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -12,6 +13,34 @@ DeviceClock::TimePoint DeviceClock::now() const {
 
 double DeviceClock::nowSeconds() const {
   return std::chrono::duration<double>(now().time_since_epoch()).count();
+}
+
+int64_t DeviceClock::nowLocalTicks() const {
+  const double seconds = nowSeconds();
+  const time_t whole = static_cast<time_t>(std::floor(seconds));
+  std::tm local{};
+  long offset = 0;
+  if (localtime_r(&whole, &local)) offset = local.tm_gmtoff;
+  return ticksOf(seconds, offset);
+}
+
+int64_t DeviceClock::ticksOf(double unixSeconds, long utcOffsetSeconds) {
+  const double ticks = (unixSeconds + static_cast<double>(utcOffsetSeconds)) * static_cast<double>(kTicksPerSecond);
+  return kTicksAtUnixEpoch + static_cast<int64_t>(std::llround(ticks));
+}
+
+std::optional<int64_t> DeviceClock::parseTicks(const std::string& text) {
+  // 3 155 378 975 999 999 999 is the last tick of 31 December 9999.
+  constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (value > kMaxTicks / 10) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > kMaxTicks) return std::nullopt;
+  return value;
 }
 
 void DeviceClock::setScripted(TimePoint start) {

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -170,10 +171,14 @@ void GUIHandler::AddCurrentCombosText(engine::Text* pText) {
   UpdateCurrentCombosText();
 }
 
-void GUIHandler::UpdateCoinsText() {
+int GUIHandler::ShownCoins() const {
   DataHandler* data = DataHandler::_instance.get();
-  if (!data) return;
-  Refresh(mScoreUpdate, static_cast<float>(data->_TotalCoins()));
+  return data ? data->_TotalCoins() - miCoinsNotShown : 0;
+}
+
+void GUIHandler::UpdateCoinsText() {
+  if (!DataHandler::_instance) return;
+  Refresh(mScoreUpdate, static_cast<float>(ShownCoins()));
   DropDestroyed(mScoreUpdate);
   for (const auto& t : mScoreUpdate) t->setFontSize(CoinFontSize(t->text(), t->fontSize()));
 }
@@ -214,9 +219,32 @@ void GUIHandler::BeginCountUp(int pTotal, int pCurrent, int pSteps) {
 void GUIHandler::TextMoveing(engine::RectTransform* mCurrentPosi, engine::RectTransform* mtargetposi, float pSpeed,
                              int pTotalCoinsValue, int pCurrentCoins, AnimationWithCurves_UI* pTextToAnimate,
                              int pCoinsAddingTime) {
+  Credit(pTotalCoinsValue - pCurrentCoins);
+  FlyAndCountUp(FlightRequest{mCurrentPosi, mtargetposi, pSpeed, pTotalCoinsValue, pCurrentCoins, pCoinsAddingTime,
+                              pTextToAnimate});
+}
+
+void GUIHandler::Credit(int pAmount) {
+  if (pAmount <= 0) return;
+  DataHandler* data = DataHandler::_instance.get();
+  if (!data) {
+    engine::log::warningf("GUIHandler: no data handler; {} coins could not be credited", pAmount);
+    return;
+  }
+  // Held back first, so the counters keep showing the old value until the count-up.
+  miCoinsNotShown += pAmount;
+  data->_TotalCoins(data->_TotalCoins() + pAmount);
+  engine::log::infof("Coins: +{} credited, {} stored", pAmount, data->_TotalCoins());
+}
+
+void GUIHandler::FlyAndCountUp(const FlightRequest& pRequest) {
+  engine::RectTransform* mCurrentPosi = pRequest.current.get();
+  engine::RectTransform* mtargetposi = pRequest.target.get();
+  const float pSpeed = pRequest.speed;
+  const int pTotalCoinsValue = pRequest.total, pCurrentCoins = pRequest.coins, pCoinsAddingTime = pRequest.steps;
+  AnimationWithCurves_UI* pTextToAnimate = pRequest.animation.get();
   if (_isReachedTarget || mIsOneStateExecuting) {
-    startRoutine(waitforSometime(FlightRequest{mCurrentPosi, mtargetposi, pSpeed, pTotalCoinsValue, pCurrentCoins,
-                                               pCoinsAddingTime, pTextToAnimate}));
+    startRoutine(waitforSometime(pRequest));
     return;
   }
   mIsOneStateExecuting = true;
@@ -278,7 +306,9 @@ engine::Routine GUIHandler::WaitForCoinsUpdate(double pFirstDelay) {
     if (miNoOfTimesAdded + 1 >= mCoinsAddWithin) micostToAdd = mitotalCost - miCurrentCost - miAddedCost;
     miCurrentCoins += micostToAdd;
     miAddedCost += micostToAdd;
-    if (DataHandler* data = DataHandler::_instance.get()) data->_TotalCoins(data->_TotalCoins() + micostToAdd);
+    // The store has these coins already; the counters now show them.
+    miCoinsNotShown = std::max(0, miCoinsNotShown - micostToAdd);
+    UpdateCoinsText();
     ++miNoOfTimesAdded;
     if (mCurrentRT) PlayClip(ePlayClip::CoinsAdd);
     co_await engine::waitSeconds(0.1);
@@ -290,12 +320,11 @@ engine::Routine GUIHandler::waitforSometime(FlightRequest pRequest) {
   while (true) {
     co_await engine::waitSeconds(0.1);
     if (pRequest.current) {
-      TextMoveing(pRequest.current.get(), pRequest.target.get(), pRequest.speed, pRequest.total, pRequest.coins,
-                  pRequest.animation.get(), pRequest.steps);
+      FlyAndCountUp(pRequest);
       co_return;
     }
-    // The screen that asked has gone: credit the coins without a flight, but only once no other
-    // flight or count-up runs, so that two count-ups never share the coin state.
+    // The screen that asked has gone: count its coins up without a flight, but only once no
+    // other flight or count-up runs, so that two count-ups never share the coin state.
     if (_isReachedTarget || mIsOneStateExecuting) continue;
     mIsOneStateExecuting = true;
     mCurrentRT.reset();

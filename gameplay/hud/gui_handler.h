@@ -74,10 +74,12 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   // Font size for a coin count of this text: 19 from 6 characters, 18 from 7; else unchanged.
   static float CoinFontSize(const std::string& pText, float pCurrent);
 
-  // Flies mCurrentPosi to mtargetposi at pSpeed (UI world units per second), then counts the
-  // stored coins up from pCurrentCoins to pTotalCoinsValue in pCoinsAddingTime steps of 0.1 s,
-  // with a coin sound per step while the flying text exists. Requests made while the hub is
-  // busy wait in 0.1 s retries.
+  // Grants pTotalCoinsValue - pCurrentCoins coins (nothing when not above 0): the whole amount
+  // is credited to the store at once, before any animation, so a reload or a kill during the
+  // flight loses nothing and counts nothing twice. Then mCurrentPosi flies to mtargetposi at
+  // pSpeed (UI world units per second) and the shown coin counters count up to the stored value
+  // in pCoinsAddingTime steps of 0.1 s, with a coin sound per step while the flying text exists.
+  // Flights requested while the hub is busy wait in 0.1 s retries.
   void TextMoveing(engine::RectTransform* mCurrentPosi, engine::RectTransform* mtargetposi, float pSpeed,
                    int pTotalCoinsValue, int pCurrentCoins, AnimationWithCurves_UI* pTextToAnimate,
                    int pCoinsAddingTime);
@@ -106,6 +108,11 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   // The flying text's speed; 0 once a flight has ended.
   float FlightSpeed() const { return mSpeed; }
   bool IsBusy() const { return mIsOneStateExecuting; }
+  // Coins already in the store that the coin counters do not show yet (their count-ups wait or
+  // run); the counters show the stored coins less these.
+  int CoinsNotShown() const { return miCoinsNotShown; }
+  // What the coin counters show now.
+  int ShownCoins() const;
   // Screen pixels per UI world unit at an element: a tenth of the screen's height.
   static float PixelsPerWorldUnit(const engine::RectTransform& pElement);
 
@@ -123,6 +130,8 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   static void Refresh(std::vector<engine::Ref<engine::Text>>& pList, float pValue);
   static void DropDestroyed(std::vector<engine::Ref<engine::Text>>& pList);
   void BeginCountUp(int pTotal, int pCurrent, int pSteps);
+  void Credit(int pAmount);
+  void FlyAndCountUp(const FlightRequest& pRequest);
   engine::Routine waitforSometime(FlightRequest pRequest);
   engine::Routine waittoreachtarget();
   engine::Routine WaitForCoinsUpdate(double pFirstDelay);
@@ -149,4 +158,5 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   int miNoOfTimesAdded = 0;
   int mCoinsAddWithin = 0;
   bool mIsOneStateExecuting = false;
+  int miCoinsNotShown = 0;
 };

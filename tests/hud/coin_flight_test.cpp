@@ -1,6 +1,7 @@
-// GUIHandler's coin flight and count-up: the flying text reaches its counter, the stored coins
-// rise in the given steps 0.1 s apart with a coin sound each, busy requests wait their turn,
-// and coins granted by a screen that closed before its flight are still credited.
+// GUIHandler's coin flight and count-up: the store gets the whole grant at once, before any
+// animation; the flying text reaches its counter, the shown coins rise in the given steps 0.1 s
+// apart with a coin sound each, busy requests wait their turn, and coins granted by a screen
+// that closed before its flight are still counted up.
 #include "hud_fixture.h"
 
 #include "gui/curve_animations.h"
@@ -16,7 +17,7 @@ using hudtest::PlayedClips;
 
 class CoinFlightTest : public HudWorld {
  protected:
-  // Stored-coin changes with the game time they happened at, noted after each frame.
+  // Changes of the shown coins with the game time they happened at, noted after each frame.
   struct Credit {
     int amount;
     double t;
@@ -32,13 +33,13 @@ class CoinFlightTest : public HudWorld {
     engine::Curve c({{0, 0, 0, 0}, {0.25f, 0.2f, 0, 0}, {0.5f, 0, 0, 0}});
     pulse->_Xcurve = pulse->_Ycurve = pulse->_Zcurve = c;
     Step();
-    lastCoins = data->_TotalCoins();
+    lastCoins = hub->ShownCoins();
   }
   engine::RectTransform* Rect(engine::Text* t) { return t->gameObject().getComponent<engine::RectTransform>(); }
-  // Steps one frame and records a change of the stored coins.
+  // Steps one frame and records a change of the shown coins.
   void Frame() {
     Step();
-    int now = data->_TotalCoins();
+    int now = hub->ShownCoins();
     if (now != lastCoins) credits.push_back({now - lastCoins, Now()});
     lastCoins = now;
   }
@@ -99,6 +100,40 @@ TEST_F(CoinFlightTest, TextFliesToTheCounterThenCoinsCountUpInSteps) {
   EXPECT_NEAR(credits[2].t - credits[0].t, 0.2, 0.011);
   EXPECT_EQ(data->_TotalCoins(), 520);
   EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"CoinsAdd", "CoinsAdd", "CoinsAdd"}));
+}
+
+TEST_F(CoinFlightTest, TheStoreHoldsTheWholeGrantBeforeAnyAnimationAndTheCountersCatchUp) {
+  engine::Text* shown = AddText("ShownCoins", {200, 400});
+  hub->AddTextToList(shown);
+  ASSERT_EQ(shown->text(), " 500");
+  hub->TextMoveing(Rect(flying), Rect(counter), 12, 520, 500, pulse, 3);
+  // Credited in the same call: a kill or a reload from now on loses nothing.
+  EXPECT_EQ(data->_TotalCoins(), 520);
+  EXPECT_EQ(prefs().getInt("Coins"), 520);
+  EXPECT_EQ(hub->CoinsNotShown(), 20);
+  EXPECT_EQ(shown->text(), " 500");
+  std::vector<std::string> texts{shown->text()};
+  ASSERT_GT(RunUntilIdle(), 0);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(data->_TotalCoins(), 520);
+  EXPECT_EQ(hub->CoinsNotShown(), 0);
+  EXPECT_EQ(shown->text(), " 520");
+  EXPECT_EQ(Amounts(), (std::vector<int>{6, 6, 8}));
+}
+
+TEST_F(CoinFlightTest, ANewHubAfterAReloadShowsEveryCreditedCoin) {
+  hub->TextMoveing(Rect(flying), Rect(counter), 2, 600, 500, pulse, 3);
+  Frame();
+  ASSERT_EQ(data->_TotalCoins(), 600);
+  world().destroy(&hub->gameObject());  // the scene reloads mid-flight
+  Step();
+  engine::GameObject* hubObj = world().createObject("GUIHandler2");
+  GUIHandler* fresh = hubObj->addComponent<GUIHandler>();
+  Step();
+  engine::Text* shown = AddText("ShownCoins", {200, 400});
+  fresh->AddTextToList(shown);
+  EXPECT_EQ(shown->text(), " 600");
+  EXPECT_EQ(data->_TotalCoins(), 600);
 }
 
 TEST_F(CoinFlightTest, TheBusyMarkFallsATenthOfASecondAfterTheLastCredit) {

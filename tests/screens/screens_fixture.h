@@ -127,7 +127,7 @@ class RecordingHooks : public ScreenHooks {
   void OpenURL(const std::string& a) override { urls.push_back(a); }
 };
 
-class FixedBonusTime : public BonusTimeSource {
+class FixedBonusTime : public BonusTimeSource, public engine::Referable {
  public:
   float remaining = 0;
   float RemainingTime() const override { return remaining; }

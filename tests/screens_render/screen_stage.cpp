@@ -12,6 +12,9 @@
 #include "screens/bonus_timer_source.h"
 #include "screens/screens_area.h"
 
+#include "bridge/desktop_ad_stand_in.h"
+#include "rewards/rewards_area.h"
+
 #include "engine/core/log.h"
 #include "engine/scene3d/content_path.h"
 #include "engine/scene3d/screen.h"
@@ -26,7 +29,7 @@ using namespace engine;
 
 std::vector<std::string> ScreenTemplateFiles() {
   std::vector<std::string> out;
-  for (const char* folder : {"ui/screens", "ui/menus", "ui/shop", "ui/tutorial"}) {
+  for (const char* folder : {"ui/screens", "ui/menus", "ui/shop", "ui/tutorial", "ui/rewards", "ui/ads"}) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(contentFile(folder), ec))
@@ -75,7 +78,11 @@ bool ScreenStage::setUp(int width, int height, std::string& error) {
   screen::setSize(width, height);
   if (!registerScreensArea(*world_, error)) return false;
   if (!RegisterTutorialPrefab(*world_, error)) return false;
+  registerRewardsArea(*world_, true);
+  DesktopAdStandIn::RegisterTemplateMethods();
   SideControlParts parts;
+  // The hourly bonus and the daily streak as the game scene has them (a first start).
+  BuildRewardsObjects(*world_);
   hub_ = BuildHud(*world_, parts);
   if (!hub_) {
     error = "the HUD hub was not built";

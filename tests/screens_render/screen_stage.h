@@ -18,7 +18,7 @@ class GUIItemsManager;
 namespace screensrender {
 
 // Every screen template file of the game, relative to the content root ("ui/menus/Pause.json"),
-// sorted: ui/screens, ui/menus and ui/tutorial.
+// sorted: ui/screens, ui/menus, ui/tutorial, ui/rewards and ui/ads.
 std::vector<std::string> ScreenTemplateFiles();
 
 class ScreenStage {

@@ -17,6 +17,13 @@
 #include "screens/gameover_script.h"
 #include "screens/screen_classes.h"
 
+#include "bridge/desktop_ad_stand_in.h"
+#include "bridge/full_screen_ads_pop_up.h"
+#include "gameplay/pref_keys.h"
+#include "rewards/bonus/bonus_timer.h"
+#include "rewards/daily/daily_rewards_g.h"
+#include "rewards/rewards_area.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +40,7 @@ namespace {
 using namespace engine;
 
 // The hourly bonus is ready: the claim button shows its other caption.
-class ReadyBonus : public BonusTimeSource {
+class ReadyBonus : public BonusTimeSource, public engine::Referable {
  public:
   float RemainingTime() const override { return 0; }
 };
@@ -166,6 +173,43 @@ const std::vector<State>& States() {
          return std::string();
        },
        {{"TopBar/ScoreBox/Score", "123450"}, {"StatsRow/GoalsChip/Goals", "143"}}},
+      {"WaitingForBonus", "ui/rewards/FreeCoins.json",
+       [](ScreenStage& s) {
+         s.data()->_TotalCoins(123456);
+         s.frames(1);
+         if (BonusTimer* t = BonusTimer::_instance.get()) t->OnGiftCollected();
+       },
+       [](ScreenStage& s) {
+         s.frames(90);  // the countdown's reports
+         return std::string();
+       },
+       {{"Hourly/CollectCoins/TimerText", "00:59:"}, {"Header/CoinsPill/CoinsText", "123456"}}},
+      {"DayFourOffered", "ui/rewards/DailyRewards.json",
+       [](ScreenStage& s) {
+         // Three days collected, the fourth begun an hour ago.
+         engine::Prefs& p = s.world().prefs();
+         const int64_t start = s.world().clock().nowLocalTicks() - (3LL * 86400 + 3600) * 10000000;
+         p.setString(PrefKeys::TimeStored, std::to_string(start));
+         p.setInt(PrefKeys::SetstoredTime, 1);
+         p.setInt(PrefKeys::Dayscompleted, 3);
+         p.setInt(PrefKeys::DailyBonusActivate, 0);
+         if (DailyRewards_G* d = DailyRewards_G::_instance.get()) {
+           engine::GameObject* o = &d->gameObject();
+           s.world().destroy(o);
+           s.frames(1);
+         }
+         BuildRewardsObjects(s.world());
+         s.frames(2);
+       },
+       {},
+       {{"Card/Title", "Day 4"}, {"Card/Today/TodayAmount", "150"}}},
+      {"DayCollected", "ui/rewards/DailyRewards.json",
+       [](ScreenStage& s) {
+         s.frames(2);
+         if (DailyRewards_G* d = DailyRewards_G::_instance.get()) d->CollectGift(50);
+       },
+       {},
+       {{"Card/Title", "Day 1"}, {"Card/WatchVideo/WatchAmount", "100"}}},
       Breakdown("BonusBallAndCoins", 200, 1, {{"Card/QuickLabel", "Quick Shot Bonus"}, {"Card/BallsLabel", "Ball"}}),
       Breakdown("BonusAndCoins", 200, 0, {{"Card/QuickValue", "200"}, {"Card/BallsLabel", "Coins"}}),
       Breakdown("BallAndCoins", 0, 1, {{"Card/BallsValue", "1"}, {"Card/QuickLabel", "Coins"}}),
@@ -283,6 +327,9 @@ TEST(ScreenTemplateFiles, AreExactlyTheScreensTheGameLoads) {
   for (const MenuTemplate& t : MenuTemplates()) loaded.push_back(t.file);
   for (const HudScreenTemplate& t : HudPlayScreenTemplates()) loaded.push_back(t.file);
   loaded.push_back(TutorialTemplateFile);
+  for (const RewardsTemplate& t : RewardsTemplates()) loaded.push_back(t.file);
+  loaded.push_back(DesktopAdStandIn::kOverlayTemplate);
+  loaded.push_back(FullScreenAdsPopUp::kTemplate);
   std::sort(loaded.begin(), loaded.end());
   std::vector<std::string> files = ScreenTemplateFiles();
   std::sort(files.begin(), files.end());
