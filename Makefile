@@ -5,7 +5,7 @@ CMAKE_ARGS ?=
 DATA_DIR   ?=
 ARGS       ?=
 
-.PHONY: all deps configure build play test bench screenshots clean
+.PHONY: all deps configure build play test bench fuzz screenshots clean
 
 all: build
 
@@ -26,6 +26,10 @@ test: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# libFuzzer harnesses, built with clang in build-fuzz (FUZZ_SECONDS each, default 60).
+fuzz: deps
+	@bash scripts/fuzz.sh build-fuzz
 
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD)

@@ -677,8 +677,8 @@ void Service::recoverPayouts() {
     const int64_t t = now();
     auto pending = store_->transact(false, [&](db::Connection& c) {
         return c.exec("SELECT id, player_id, gamertag, amount, day FROM payouts WHERE status = 'pending' AND "
-                      "created_at < ? ORDER BY created_at",
-                      {Value(t - 10 * 60 * 1000)});
+                      "created_at <= ? ORDER BY created_at",
+                      {Value(t - settings_.payoutRecoveryAgeSeconds * 1000)});
     });
     for (auto& row : pending.rows) {
         const std::string id = row.str(0), player = row.str(1);

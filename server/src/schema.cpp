@@ -3,16 +3,36 @@
 #include <string>
 #include <vector>
 
+#include "text.h"
+
 namespace hv::server {
 namespace {
 
 // "{ID}" becomes an auto-numbered primary key in each dialect; everything else is common SQL.
 // Booleans are integers 0/1; times are Unix milliseconds; amounts are whole units (sats) or
 // micro-tokens (1 KVT = 1,000,000).
-const std::vector<std::string> kMigrations = {
+struct Migration {
+    std::string sql;
+    void (*step)(db::Connection&) = nullptr;  // work SQL alone cannot do, run after the script
+};
+
+// Display names were once keyed by ASCII letter case only; every key is computed again with full
+// Unicode folding. Where two old names now fold alike, the first keeps the folded key and the
+// other keeps its old one (both names stay theirs, and neither can be taken again).
+void rekeyDisplayNames(db::Connection& c) {
+    auto rows = c.exec("SELECT id, display_name, display_name_key FROM players WHERE display_name IS NOT NULL ORDER BY id");
+    for (auto& r : rows.rows) {
+        std::string key = displayNameKey(r.str(1));
+        if (key == r.str(2)) continue;
+        if (!c.exec("SELECT 1 FROM players WHERE display_name_key = ?", {db::Value(key)}).empty()) continue;
+        c.exec("UPDATE players SET display_name_key = ? WHERE id = ?", {db::Value(key), db::Value(r.str(0))});
+    }
+}
+
+const std::vector<Migration> kMigrations = {
     // 1: accounts, sessions, balances and their ledger, statistics, items, tournaments,
     //    payment links and payouts, the realtime-database documents, the payment sandbox.
-    R"SQL(
+    {R"SQL(
 CREATE TABLE players (
   id TEXT PRIMARY KEY,
   custom_id TEXT NOT NULL UNIQUE,
@@ -145,9 +165,9 @@ CREATE TABLE sandbox_payouts (
   description TEXT NOT NULL,
   created_at BIGINT NOT NULL
 );
-)SQL",
+)SQL"},
     // 2: fortune-wheel spins (the limits count them) and the wallet hand-off's exact debits.
-    R"SQL(
+    {R"SQL(
 CREATE TABLE wheel_spins (
   id TEXT PRIMARY KEY,
   player_id TEXT NOT NULL REFERENCES players(id),
@@ -170,7 +190,9 @@ CREATE TABLE wallet_transfers (
   updated_at BIGINT NOT NULL,
   PRIMARY KEY (player_id, transfer_id)
 );
-)SQL",
+)SQL"},
+    // 3: display-name keys in full Unicode case folding.
+    {"", rekeyDisplayNames},
 };
 
 std::string forDialect(std::string sql, db::Dialect d) {
@@ -186,6 +208,8 @@ std::string forDialect(std::string sql, db::Dialect d) {
 
 int latestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
+int displayNameKeyMigration() { return 3; }
+
 int migrate(db::Connection& c) {
     // Several servers may start against one PostgreSQL at once: an advisory lock makes the
     // migration run once; SQLite's write lock does the same for one file.
@@ -195,7 +219,9 @@ int migrate(db::Connection& c) {
     auto r = c.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     int have = static_cast<int>(r.rows.at(0).i64(0));
     for (int v = have + 1; v <= latestSchemaVersion(); ++v) {
-        c.script(forDialect(kMigrations[static_cast<size_t>(v - 1)], c.dialect()));
+        const Migration& m = kMigrations[static_cast<size_t>(v - 1)];
+        if (!m.sql.empty()) c.script(forDialect(m.sql, c.dialect()));
+        if (m.step) m.step(c);
         c.exec("INSERT INTO schema_migrations(version, applied_at) VALUES (?, 0)", {db::Value(int64_t{v})});
     }
     tx.commit();

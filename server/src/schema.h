@@ -9,5 +9,7 @@ namespace hv::server {
 // Returns the schema version after the run.
 int migrate(db::Connection& c);
 int latestSchemaVersion();
+// The migration that keys display names again in full Unicode case folding.
+int displayNameKeyMigration();
 
 }  // namespace hv::server

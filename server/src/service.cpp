@@ -8,6 +8,7 @@
 #include "crypto.h"
 #include "periods.h"
 #include "schema.h"
+#include "text.h"
 
 namespace hv::server {
 
@@ -92,18 +93,18 @@ bool validDisplayName(const std::string& s, std::string& key) {
         }
         if (len == 1) {
             if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '-' || c == '.')) return false;
-            key += static_cast<char>(std::tolower(c));
         } else {
             if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
             if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
             if (cp == 0x2028 || cp == 0x2029 || (cp >= 0x200B && cp <= 0x200F) || cp == 0xFEFF) return false;
-            key.append(s, i, len);
         }
         i += len;
         ++count;
     }
     if (count < 3 || count > 25) return false;
     if (s.front() == ' ' || s.back() == ' ') return false;
+    // Names are compared in full Unicode case folding, not only ASCII letter case.
+    key = displayNameKey(s);
     return true;
 }
 
@@ -460,8 +461,10 @@ Response Service::health() {
                                          {"time", isoUtcZ(now())}});
 }
 
-// Realtime-database style documents: PUT/GET /rtdb/<path>.json. A document belongs to the player
-// who first wrote it; nobody else can read or replace it.
+// Realtime-database style documents: PUT/GET /rtdb/<path>.json. The game keeps a player's
+// payment-account details under that account's gamer tag, so a document is bound to the tag its
+// last path segment names: only the player whose linked payment account carries that tag may
+// read or write it. Nobody can claim a tag's document before its holder writes it.
 Response Service::document(const Request& req) {
     std::string p = req.path.substr(6);
     if (p.size() < 6 || p.compare(p.size() - 5, 5, ".json") != 0)
@@ -481,32 +484,42 @@ Response Service::document(const Request& req) {
         ++segLen;
     }
     if (segLen == 0 || segments >= 8 || p.find("..") != std::string::npos) throw badParam("bad document path");
+    const std::string tag = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
     std::string player = authenticate(req, true);
     limit(playerLimit_, "p:" + player);
+    if (req.method != "GET" && req.method != "PUT") throw ApiError{405, "MethodNotAllowed", "documents take GET and PUT"};
     using db::Value;
+    auto holdsTag = [&](db::Connection& c) {
+        auto r = c.exec("SELECT gamertag FROM payment_accounts WHERE player_id = ?", {Value(player)});
+        return !r.empty() && r.rows[0].str(0) == tag;
+    };
+    const ApiError notYours{403, "Forbidden",
+                            "this document belongs to the player whose payment account carries the gamer tag \"" + tag +
+                                "\""};
     if (req.method == "GET") {
-        auto r = store_->transact(false, [&](db::Connection& c) {
-            return c.exec("SELECT owner, body FROM documents WHERE path = ?", {Value(p)});
+        auto r = store_->transact(false, [&](db::Connection& c) -> std::optional<db::Result> {
+            if (!holdsTag(c)) return std::nullopt;
+            return c.exec("SELECT body FROM documents WHERE path = ?", {Value(p)});
         });
-        if (r.empty()) return jsonResponse(200, nullptr);
-        if (r.rows[0].str(0) != player) throw ApiError{403, "Forbidden", "this document belongs to another player"};
+        if (!r) throw notYours;
+        if (r->empty()) return jsonResponse(200, nullptr);
         Response out;
-        out.body = r.rows[0].str(1);
+        out.body = r->rows[0].str(0);
         return out;
     }
-    if (req.method != "PUT") throw ApiError{405, "MethodNotAllowed", "documents take GET and PUT"};
     if (req.body.empty()) throw ApiError{400, "InvalidJson", "the request body must hold a JSON value"};
     json body = parseBody(req.body);
     std::string text = body.dump();
     bool ok = store_->transact(true, [&](db::Connection& c) {
-        auto r = c.exec("SELECT owner FROM documents WHERE path = ?", {Value(p)});
-        if (!r.empty() && r.rows[0].str(0) != player) return false;
+        if (!holdsTag(c)) return false;
+        // The owner follows the tag: a tag linked anew to another player moves its document along.
         c.exec("INSERT INTO documents(path, owner, body, updated_at) VALUES (?, ?, ?, ?) "
-               "ON CONFLICT (path) DO UPDATE SET body = excluded.body, updated_at = excluded.updated_at",
+               "ON CONFLICT (path) DO UPDATE SET owner = excluded.owner, body = excluded.body, "
+               "updated_at = excluded.updated_at",
                {Value(p), Value(player), Value(text), Value(now())});
         return true;
     });
-    if (!ok) throw ApiError{403, "Forbidden", "this document belongs to another player"};
+    if (!ok) throw notYours;
     Response out;
     out.body = text;
     return out;

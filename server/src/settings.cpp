@@ -125,6 +125,14 @@ bool setKeepAlive(Settings& s, const std::string& v, std::string& e) {
     return true;
 }
 
+template <int Settings::*Field, int Min, int Max>
+bool setSmallInt(Settings& s, const std::string& v, std::string& e) {
+    int64_t n = 0;
+    if (!parseInt(v, Min, Max, n, e)) return false;
+    s.*Field = static_cast<int>(n);
+    return true;
+}
+
 bool setText(std::string& field, const std::string& v, size_t maxLen, std::string& e) {
     if (v.size() > maxLen) {
         e = fmt::format("longer than {} characters", maxLen);
@@ -206,6 +214,12 @@ const Option kOptions[] = {
     {"db-pool", "N", "database connections (default 32)", setPool},
     {"max-body-bytes", "N", "largest accepted request body (default 65536)", setBody},
     {"keep-alive", "SECONDS", "how long an idle connection stays open (default 2)", setKeepAlive},
+    {"request-timeout", "SECONDS", "time a whole request (head and body) may take to arrive (default 10)",
+     setSmallInt<&Settings::requestTimeoutSeconds, 1, 300>},
+    {"max-connections-per-address", "N", "open connections per client address (default 256)",
+     setSmallInt<&Settings::maxConnectionsPerAddress, 1, 1'000'000>},
+    {"max-connections", "N", "open connections in all (default 4096)",
+     setSmallInt<&Settings::maxConnections, 1, 1'000'000>},
     {"ticket-lifetime", "SECONDS", "session ticket lifetime (default 86400)",
      setInt<&Settings::ticketLifetimeSeconds, 60, 365 * 86400>},
     {"add-point-max", "N", "largest \"addPoint\" amount in one call (default 1000)",
@@ -216,6 +230,8 @@ const Option kOptions[] = {
      setInt<&Settings::addPointPerMinute, 0, 1'000'000>},
     {"withdraw-daily-limit", "SATS", "sats one player may cash out per UTC day (default 200)",
      setInt<&Settings::withdrawDailyLimit, 0, kBig>},
+    {"payout-recovery-age", "SECONDS", "age at which a payout left pending is asked for again at start (default 600)",
+     setInt<&Settings::payoutRecoveryAgeSeconds, 0, 365 * 86400>},
     {"kelvet-add-max", "N", "largest positive \"addKelvet\" score in one call (default 50)",
      setInt<&Settings::kelvetAddMaxPerCall, 0, 1'000'000>},
     {"kelvet-add-daily-cap", "N", "tokens one player may add per UTC day (default 50)",

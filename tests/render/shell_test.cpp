@@ -24,11 +24,16 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stb_image.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -426,6 +431,61 @@ TEST(DeepLinkListenerTest, AGetOnLoopbackIsAnsweredAndDeliveredOnPoll) {
   removeDeepLinkHandler(id);
   listener.stop();
   EXPECT_EQ(httpExchange(listener.port(), "GET / HTTP/1.1\r\n\r\n"), "connect failed");
+}
+
+// Clients that trickle their request in byte by byte neither hold back a real redirect nor keep
+// their own connection past the deadline for a whole request.
+TEST(DeepLinkListenerTest, SlowClientsDoNotHoldTheRedirectAndRunOutOfTime) {
+  DeepLinkListener listener;
+  std::string error;
+  ASSERT_TRUE(listener.start(0, error)) << error;
+  auto connectTo = [&] {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
+  };
+  std::atomic<bool> done{false};
+  std::vector<std::string> slowAnswers(3);
+  std::vector<std::thread> slow;
+  for (size_t i = 0; i < slowAnswers.size(); ++i)
+    slow.emplace_back([&, i] {
+      int fd = connectTo();
+      const std::string request = "GET /slow HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(200, 'p');
+      // One byte every 300 ms: never long enough apart for a per-read timeout to end it.
+      for (size_t k = 0; k < request.size() && !done; ++k) {
+        send(fd, &request[k], 1, MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 300) > 0) break;
+      }
+      char buf[512];
+      timeval tv{5, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n > 0) slowAnswers[i].assign(buf, static_cast<size_t>(n));
+      close(fd);
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  int fd = connectTo();
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  const std::string redirect = "GET /zbd/callback?code=live&state=s2 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  send(fd, redirect.data(), redirect.size(), MSG_NOSIGNAL);
+  char buf[512];
+  ssize_t n = recv(fd, buf, sizeof buf, 0);
+  close(fd);
+  std::string answer = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("(no answer)");
+  EXPECT_NE(answer.find("200 OK"), std::string::npos) << "the redirect waited behind the slow clients: " << answer;
+  EXPECT_EQ(listener.pending(), 1u);
+
+  done = true;
+  for (auto& t : slow) t.join();
+  for (const std::string& a : slowAnswers) EXPECT_NE(a.find("408"), std::string::npos) << "slow client got: " << a;
+  listener.stop();
 }
 
 TEST(DeepLinkListenerTest, ListensOnLoopbackOnly) {

@@ -13,3 +13,12 @@ namespace hv::server::fuzz {
 bool runOne(const uint8_t* data, size_t size, std::string& problem);
 
 }  // namespace hv::server::fuzz
+
+namespace hv::server::fuzz {
+
+// Raw request bytes through the server's own HTTP reader, fed whole and in pieces of a size the
+// first byte picks (both readings must agree), each request read then handled by the service.
+// "Bearer T" in an Authorization header stands for the signed-in player's ticket.
+bool runHttp(const uint8_t* data, size_t size, std::string& problem);
+
+}  // namespace hv::server::fuzz

@@ -278,7 +278,8 @@ TEST_P(BadInput, AnotherPlayersTicketOnlyEverReachesThatPlayer) {
     EXPECT_EQ(points(rich), 500);
     EXPECT_EQ(other.post("/v1/account", json::object()).body["accountInfo"]["playerId"], other.playerId());
 
-    // Documents belong to their first writer.
+    // Documents belong to the holder of their gamer tag.
+    linkPaymentAccount(rich, "rich_tag");
     ASSERT_EQ(rich.put("/rtdb/users/rich_tag.json", R"({"GamerTag":"rich_tag","Email":"r@example.com"})").status, 200);
     EXPECT_EQ(other.put("/rtdb/users/rich_tag.json", R"({"GamerTag":"stolen","Email":"x@example.com"})").status, 403);
     EXPECT_EQ(other.get("/rtdb/users/rich_tag.json").status, 403);

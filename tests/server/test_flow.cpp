@@ -1,5 +1,7 @@
 // The game's main online paths end to end: login, display name, points, leaderboard, tournament,
 // cash-out and referral, as the game's screens drive them.
+#include "db.h"
+#include "schema.h"
 #include "server_fixture.h"
 
 namespace hv::server::test {
@@ -151,6 +153,50 @@ TEST_P(Flow, CreateUserIsIdempotent) {
     EXPECT_EQ(a.body["functionResult"]["data"], "created");
     EXPECT_EQ(b.body["functionResult"]["data"], "exists");
     EXPECT_TRUE(b.body["functionResult"]["success"].get<bool>());
+}
+
+// Names are one name in any letter case of any script, and in their compatibility forms.
+TEST_P(Flow, DisplayNamesCollideInFullUnicodeCaseFolding) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool sameName;
+    };
+    const Case cases[] = {
+        {"\xc3\x84rger1", "\xc3\xa4rger1", true},                       // Ärger1 / ärger1
+        {"\xc3\x84rger2", "A\xcc\x88rger2", true},                     // composed / combining diaeresis
+        {"STRASSE", "stra\xc3\x9f" "e", true},                            // STRASSE / straße
+        {"\xce\xa3\xce\x8a\xce\xa3\xce\xa5\xce\xa6\xce\x9f\xce\xa3",
+         "\xcf\x83\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82", true},  // ΣΊΣΥΦΟΣ / σίσυφος
+        {"\xd0\x96\xd1\x83\xd0\xba", "\xd0\xb6\xd0\xa3\xd0\x9a", true},        // Жук / жУК
+        {"\xef\xbc\xa8\xef\xbc\xaf\xef\xbc\xaf\xef\xbc\xb0", "hoop", true},   // fullwidth ＨＯＯＰ / hoop
+        {"\xc3\x84rger3", "Arger3", false},                              // a letter with a mark is its own letter
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        Client a = player("fold-a-" + std::to_string(n));
+        Client b = player("fold-b-" + std::to_string(n++));
+        ASSERT_EQ(a.post("/v1/display-name", {{"displayName", k.first}}).status, 200) << k.first;
+        Reply second = b.post("/v1/display-name", {{"displayName", k.second}});
+        EXPECT_EQ(second.status, k.sameName ? 409 : 200) << k.first << " then " << k.second << ": " << second.raw;
+        // The holder may still change the letter case of their own name.
+        EXPECT_EQ(a.post("/v1/display-name", {{"displayName", k.second}}).status, k.sameName ? 200 : 409) << k.second;
+    }
+}
+
+// A store whose names were keyed by ASCII case only is keyed again at start.
+TEST_P(Flow, NamesKeyedTheOldWayAreFoldedAgainAtStart) {
+    Client a = player("old-key-a");
+    ASSERT_EQ(a.post("/v1/display-name", {{"displayName", "\xc3\x84rger9"}}).status, 200);
+    {
+        auto conn = db::openDatabase(dbUrl_)->connect();
+        conn->exec("UPDATE players SET display_name_key = display_name WHERE display_name IS NOT NULL");
+        conn->exec("DELETE FROM schema_migrations WHERE version = ?", {db::Value(int64_t{displayNameKeyMigration()})});
+    }
+    restart([](Settings&) {});
+    Client b = player("old-key-b");
+    EXPECT_EQ(b.post("/v1/display-name", {{"displayName", "\xc3\xa4rger9"}}).status, 409);
+    EXPECT_EQ(countRows("SELECT COUNT(*) FROM schema_migrations"), latestSchemaVersion());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Flow, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);

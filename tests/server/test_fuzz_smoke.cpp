@@ -12,9 +12,9 @@
 namespace hv::server::fuzz {
 namespace {
 
-std::vector<std::string> seeds() {
+std::vector<std::string> seeds(const char* folder = HV_FUZZ_CORPUS) {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(HV_FUZZ_CORPUS)) {
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(e.path(), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -59,6 +59,42 @@ TEST(FuzzSmoke, SeedsAndMutationsGetJsonAnswersAndKeepBalancesSound) {
         std::string input = mutate(corpus[rng() % corpus.size()], rng);
         ASSERT_TRUE(runOne(reinterpret_cast<const uint8_t*>(input.data()), input.size(), problem))
             << problem << "\ninput: " << input;
+    }
+}
+
+// Raw request bytes: framing tokens spliced in, bytes changed and cut, pieces repeated.
+std::string mutateHttp(std::string s, std::mt19937_64& rng) {
+    static const std::vector<std::string> kTokens = {
+        "\r\n", "\n", "\r", "\r\n\r\n", ": ", " ", "\t", "Content-Length: 0\r\n", "Content-Length: 99999999\r\n",
+        "Content-Length: 3\r\n", "Transfer-Encoding: chunked\r\n", "Transfer-Encoding: gzip\r\n", "0\r\n\r\n",
+        "ffffffff\r\n", "1;a=b\r\nx\r\n", "Expect: 100-continue\r\n", "Connection: close\r\n", "HTTP/1.0",
+        "HTTP/1.1", "%00", "%2e%2e/", "?auth=T", std::string(1, '\0'), "GET / HTTP/1.1\r\n\r\n"};
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < edits; ++i) {
+        if (s.size() < 2) s += "GET / HTTP/1.1\r\n\r\n";
+        const size_t at = 1 + rng() % (s.size() - 1);
+        switch (rng() % 5) {
+            case 0: s[at] = static_cast<char>(rng()); break;
+            case 1: s.insert(at, kTokens[rng() % kTokens.size()]); break;
+            case 2: s.erase(at, 1 + rng() % 8); break;
+            case 3: s.insert(at, s.substr(at, 1 + rng() % 32)); break;
+            default: s[0] = static_cast<char>(rng()); break;
+        }
+    }
+    return s;
+}
+
+TEST(FuzzSmoke, RawRequestsReadAlikeInPiecesAndNeverBreakTheService) {
+    auto corpus = seeds(HV_FUZZ_HTTP_CORPUS);
+    ASSERT_FALSE(corpus.empty());
+    std::mt19937_64 rng(20241226);
+    std::string problem;
+    for (const std::string& s : corpus)
+        ASSERT_TRUE(runHttp(reinterpret_cast<const uint8_t*>(s.data()), s.size(), problem)) << problem;
+    for (int i = 0; i < 20000; ++i) {
+        std::string input = mutateHttp(corpus[rng() % corpus.size()], rng);
+        ASSERT_TRUE(runHttp(reinterpret_cast<const uint8_t*>(input.data()), input.size(), problem))
+            << problem << "\ninput: " << ::testing::PrintToString(input);
     }
 }
 

@@ -33,6 +33,7 @@ TEST_P(Http, HealthAndWorldTimeFollowTheServerClock) {
 
 TEST_P(Http, RealtimeDatabasePutStoresTheDocumentForItsOwner) {
     Client c = player("device-rtdb");
+    linkPaymentAccount(c, "hooper");
     const std::string doc = R"({"GamerTag":"hooper","Email":"hooper@example.com"})";
     Reply put = c.put("/rtdb/hooper.json", doc);
     ASSERT_EQ(put.status, 200) << put.raw;
@@ -47,6 +48,37 @@ TEST_P(Http, RealtimeDatabasePutStoresTheDocumentForItsOwner) {
     EXPECT_EQ(c.put("/rtdb/hooper.json", "{not json").status, 400);
     EXPECT_EQ(c.get("/rtdb/hooper.json").body["Email"], "new@example.com");
     EXPECT_EQ(countRows("SELECT COUNT(*) FROM documents"), 1);
+}
+
+// A document is bound to the gamer tag it is named after: nobody but the player whose linked
+// payment account carries the tag can claim it, not even before that player first writes it.
+TEST_P(Http, ADocumentBelongsToThePlayerWhoseLinkedAccountCarriesItsTag) {
+    Client early = player("device-early");
+    Client elsewhere = player("device-elsewhere");
+    linkPaymentAccount(elsewhere, "someone_else");
+    Client holder = player("device-holder");
+    const std::string doc = R"({"GamerTag":"tag_holder","Email":"holder@example.com"})";
+    struct Case {
+        const char* who;
+        Client* client;
+    };
+    for (Case k : {Case{"a player with no linked account", &early}, Case{"a player linked to another tag", &elsewhere}}) {
+        for (const char* path : {"/rtdb/tag_holder.json", "/rtdb/users/tag_holder.json"}) {
+            EXPECT_EQ(k.client->put(path, R"({"GamerTag":"tag_holder","Email":"thief@example.com"})").status, 403)
+                << k.who << " " << path;
+            EXPECT_EQ(k.client->get(path).status, 403) << k.who << " " << path;
+        }
+    }
+    EXPECT_EQ(countRows("SELECT COUNT(*) FROM documents"), 0) << "nothing was claimed";
+
+    linkPaymentAccount(holder, "tag_holder");
+    EXPECT_TRUE(holder.get("/rtdb/users/tag_holder.json").body.is_null());
+    ASSERT_EQ(holder.put("/rtdb/users/tag_holder.json", doc).status, 200);
+    EXPECT_EQ(holder.get("/rtdb/users/tag_holder.json").body["Email"], "holder@example.com");
+    EXPECT_EQ(elsewhere.put("/rtdb/users/tag_holder.json", doc).status, 403);
+    EXPECT_EQ(elsewhere.get("/rtdb/users/tag_holder.json").status, 403);
+    // The holder's own tag is the last segment; a folder named after it does not make a document theirs.
+    EXPECT_EQ(holder.put("/rtdb/tag_holder/other.json", doc).status, 403);
 }
 
 TEST_P(Http, TheStoreIsCreatedOnFirstStartAndKeptAcrossRestarts) {

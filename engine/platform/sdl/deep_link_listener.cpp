@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -20,16 +21,19 @@ namespace {
 DeepLinkListener* gActive = nullptr;
 
 constexpr size_t kMaxRequest = 8192;
-constexpr int kReadTimeoutMs = 2000;
+constexpr int kRequestTimeoutMs = 2000;  // for the whole request, however it trickles in
+constexpr size_t kMaxClients = 32;
 
 const char kReturnPage[] =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>Hoopvane</title></head>"
     "<body style=\"font-family:sans-serif;text-align:center;margin-top:20vh\">"
     "<h1>Hoopvane</h1><p>You can return to the game now.</p></body></html>";
 
+// The answer is a few hundred bytes: it fits the socket buffer of a fresh connection, and a
+// client that does not take it loses it rather than holding the listener.
 void sendAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n <= 0) return;
     data.remove_prefix(static_cast<size_t>(n));
   }
@@ -110,31 +114,65 @@ std::string DeepLinkListener::baseUrl() const {
   return running() ? "http://127.0.0.1:" + std::to_string(port_) : std::string();
 }
 
+// One thread serves every client at once: each connection gets its own buffer and a deadline
+// for its whole request, so a client that sends slowly (or nothing) cannot hold back the
+// browser's redirect that arrives beside it.
 void DeepLinkListener::serve() {
+  struct Client {
+    int fd;
+    std::string request;
+    std::chrono::steady_clock::time_point deadline;
+    bool gone = false;
+  };
+  std::vector<Client> clients;
+  auto finish = [&](size_t i) {
+    close(clients[i].fd);
+    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   while (!stopping_) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-    int n = ::poll(fds, 2, 500);
-    if (n <= 0 || stopping_) continue;
-    if (!(fds[0].revents & POLLIN)) continue;
-    int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    handle(client);
-    close(client);
+    std::vector<pollfd> fds;
+    fds.push_back({listenFd_, POLLIN, 0});
+    fds.push_back({wakeFds_[0], POLLIN, 0});
+    for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    int n = ::poll(fds.data(), fds.size(), 100);
+    if (stopping_) break;
+    // Gather from every readable client first; the list changes only afterwards.
+    for (size_t i = 0; n > 0 && i < clients.size(); ++i) {
+      if (!(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[1024];
+      ssize_t got = recv(clients[i].fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (got > 0)
+        clients[i].request.append(buf, static_cast<size_t>(got));
+      else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        clients[i].gone = true;
+    }
+    auto now = std::chrono::steady_clock::now();
+    for (size_t i = clients.size(); i-- > 0;) {
+      Client& c = clients[i];
+      bool whole = c.request.size() >= kMaxRequest || c.request.find("\r\n\r\n") != std::string::npos ||
+                   c.request.find("\n\n") != std::string::npos;
+      if (whole || c.gone) {
+        handle(c.fd, c.request);
+        finish(i);
+      } else if (now >= c.deadline) {
+        reply(c.fd, "408 Request Timeout", "text/plain", "request timeout\n");
+        finish(i);
+      }
+    }
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+      for (;;) {
+        int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) break;
+        // A browser opens a few connections at a time, not dozens; the oldest gives way.
+        if (clients.size() >= kMaxClients) finish(0);
+        clients.push_back({client, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs)});
+      }
+    }
   }
+  for (size_t i = clients.size(); i-- > 0;) finish(i);
 }
 
-void DeepLinkListener::handle(int client) {
-  // Only the request line and headers are read, up to a small limit and a short time.
-  std::string req;
-  char buf[1024];
-  while (req.size() < kMaxRequest && req.find("\r\n\r\n") == std::string::npos &&
-         req.find("\n\n") == std::string::npos) {
-    pollfd p{client, POLLIN, 0};
-    if (::poll(&p, 1, kReadTimeoutMs) <= 0) break;
-    ssize_t got = recv(client, buf, sizeof buf, 0);
-    if (got <= 0) break;
-    req.append(buf, static_cast<size_t>(got));
-  }
+void DeepLinkListener::handle(int client, const std::string& req) {
   size_t lineEnd = req.find_first_of("\r\n");
   std::string_view line = std::string_view(req).substr(0, lineEnd);
   size_t s1 = line.find(' '), s2 = s1 == std::string_view::npos ? s1 : line.find(' ', s1 + 1);

@@ -2,6 +2,7 @@
 // is redirected to http://127.0.0.1:PORT/<path>, the listener answers with a short page
 // telling the player to return to the game, and the link is handed to the game on the main
 // thread (poll()). It never listens beyond 127.0.0.1 and reads nothing but the request line.
+// Clients are served side by side, each within a deadline for its whole request.
 #pragma once
 
 #include <atomic>
@@ -35,7 +36,7 @@ class DeepLinkListener {
 
  private:
   void serve();
-  void handle(int client);
+  void handle(int client, const std::string& request);
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};
   int port_ = 0;

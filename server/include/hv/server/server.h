@@ -43,8 +43,14 @@ struct Settings {
     int port = 8787;  // 0 picks a free port
     int threads = 64;
     size_t maxBodyBytes = 64 * 1024;
-    // How long an idle connection is kept open; stop() waits at most this long for idle clients.
+    // How long an idle connection is kept open between requests.
     int keepAliveSeconds = 2;
+    // The whole request, head and body, must arrive within this time from its first byte (408).
+    int requestTimeoutSeconds = 10;
+    // Open connections per client address and in all. A newcomer over either cap takes the place of
+    // the connection of that address (or of anyone) that has waited longest without a whole request.
+    int maxConnectionsPerAddress = 256;
+    int maxConnections = 4096;
 
     // Storage: "sqlite:PATH" or "postgresql://..." (any libpq connection URI).
     std::string db = "sqlite:hoopvane-server.db";
@@ -58,6 +64,9 @@ struct Settings {
     int64_t addPointDailyCap = 2000;
     int64_t addPointPerMinute = 30;
     int64_t withdrawDailyLimit = 200;
+    // A payout still pending at start and older than this is asked for again (same reference, so
+    // it is paid at most once). Younger ones may still be in flight on another server.
+    int64_t payoutRecoveryAgeSeconds = 600;
 
     // Token (Kelvet), in whole tokens.
     int64_t kelvetAddMaxPerCall = 50;
