@@ -66,7 +66,8 @@ DeepLinkListener::~DeepLinkListener() {
 
 bool DeepLinkListener::start(int port, std::string& error) {
   if (running()) return true;
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Non-blocking: the serving loop accepts every waiting client and then goes back to poll.
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     error = std::string("deep links: no socket: ") + std::strerror(errno);
     return false;
