@@ -2,10 +2,12 @@
 // arguments, notifications, screenshots, inbound messages, threads, class loaders, and a
 // native side that throws or lacks methods.
 #include "bridge/android_interface_handler.h"
+#include "bridge/ads_pacing.h"
 #include "bridge/android_platform.h"
 #include "bridge/java_bridge.h"
 #include "bridge/java_methods.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/native_messages.h"
 #include "engine/platform/services.h"
@@ -174,6 +176,46 @@ TEST_F(AndroidBridge, EachRequestMakesItsJavaCall) {
   }
   EXPECT_TRUE(Logged("Full Ads Request : Type Missing"));
   EXPECT_TRUE(Logged("Send_Score: score \"best\" is not a number; not sent"));
+}
+
+TEST_F(AndroidBridge, WrappersNoRequestUsesStillReachJava) {
+  AndroidInterfaceHandler::_LocalNotification("2026-12-24 10:00", "Come back", 3);
+  AndroidInterfaceHandler::_CancelAllLocalNotifications();
+  EXPECT_EQ(app().takeCalls(),
+            "localNotification(\"2026-12-24 10:00\",\"Come back\",3,activity)\ncancellocalNotification(true,activity)");
+}
+
+struct RefusingPacing : AdsPacing {
+  bool IsAdsDisplayAllowed(eEXTERNAL_REQ_TYPE) override { return allow; }
+  static inline bool allow = true;
+};
+
+TEST_F(AndroidBridge, PacedFullScreenAdsAskThePacingAndMayWaitForTheOverlay) {
+  world_.reset();
+  ExternalInterfaceHandler::sAdsPacingFactory = [](engine::GameObject& host) -> AdsPacing* {
+    return host.addComponent<RefusingPacing>();
+  };
+  world_ = std::make_unique<engine::World>();
+  ASSERT_TRUE(world_->prefs().open((dir_ / "prefs2.sqlite").string()));
+  gateway_ = ExternalInterfaceHandler::Instance();
+  ExternalInterfaceHandler::sAdsPacingFactory = nullptr;
+
+  RefusingPacing::allow = false;
+  bool result = true;
+  EXPECT_EQ(Send(T::Show_FullScreen_Ads, "2", &result), "");
+  EXPECT_FALSE(result);
+  RefusingPacing::allow = true;
+  gateway_->_AdsDelayRequired = true;
+  gateway_->_AdsDelayTime = 0.5f;
+  // Only placement 3 waits behind the overlay; the others go at once.
+  EXPECT_EQ(Send(T::Show_FullScreen_Ads, "2", &result),
+            "analyticsEvent(\"AdImpressions_Interstetial_2\",activity)\nshowIntrestitial(2,activity)");
+  EXPECT_EQ(Send(T::Show_FullScreen_Ads, "3", &result), "");
+  EXPECT_TRUE(result);
+  Step(0.4f);
+  EXPECT_EQ(app().takeCalls(), "");
+  Step(0.2f);
+  EXPECT_EQ(app().takeCalls(), "analyticsEvent(\"AdImpressions_Interstetial_3\",activity)\nshowIntrestitial(3,activity)");
 }
 
 TEST_F(AndroidBridge, RatePromptReachesJavaOnTheFifthRequest) {
