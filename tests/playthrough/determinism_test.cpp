@@ -10,7 +10,8 @@
 namespace playthrough {
 namespace {
 
-// What differs between two runs by design: the embedded server's loopback port.
+// What differs between two runs by design: the embedded server's loopback port, and the device
+// clock's readings stored by the bonus timer when a script sets no clock (the real time then).
 json WithoutPorts(const json& v) {
   static const std::regex port(R"(127\.0\.0\.1:\d+)");
   if (v.is_string()) return std::regex_replace(v.get<std::string>(), port, "127.0.0.1:PORT");
@@ -21,7 +22,8 @@ json WithoutPorts(const json& v) {
   }
   if (v.is_object()) {
     json out = json::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = WithoutPorts(it.value());
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it.key() != "TimeBefore" && it.key() != "TimeStored") out[it.key()] = WithoutPorts(it.value());
     return out;
   }
   return v;
@@ -35,11 +37,15 @@ std::string FirstDifference(const json& a, const json& b) {
 
 }  // namespace
 
+// The game's own play is deterministic; the online layer answers on the network's time, so these
+// runs play offline.
+const std::vector<std::string> kOffline{"--backend", "off"};
+
 TEST(Determinism, TheSameScriptGivesTheSameReport) {
   for (const char* script : {"time_attack_game.json", "two_shots.json"}) {
-    const GameRun& first = PlayedOnce(script);
-    ScratchDir dir;
-    const GameRun second = RunScript(script, dir.path());
+    ScratchDir firstDir, dir;
+    const GameRun first = RunScript(script, firstDir.path(), "--headless", kOffline);
+    const GameRun second = RunScript(script, dir.path(), "--headless", kOffline);
     ASSERT_TRUE(first.report.is_object()) << first.Diagnosis();
     ASSERT_TRUE(second.report.is_object()) << second.Diagnosis();
     EXPECT_EQ(first.exitCode, second.exitCode) << script;
@@ -50,9 +56,9 @@ TEST(Determinism, TheSameScriptGivesTheSameReport) {
 }
 
 TEST(Determinism, ADrawnRunHasTheOutcomesOfAHeadlessOne) {
-  const GameRun& headless = PlayedOnce("two_shots.json");
-  ScratchDir dir;
-  const GameRun drawn = RunScript("two_shots.json", dir.path(), "--offscreen");
+  ScratchDir headlessDir, dir;
+  const GameRun headless = RunScript("two_shots.json", headlessDir.path(), "--headless", kOffline);
+  const GameRun drawn = RunScript("two_shots.json", dir.path(), "--offscreen", kOffline);
   ASSERT_TRUE(headless.report.is_object()) << headless.Diagnosis();
   ASSERT_TRUE(drawn.report.is_object()) << drawn.Diagnosis();
   ASSERT_EQ(drawn.exitCode, 0) << drawn.Diagnosis();

@@ -81,7 +81,8 @@ std::string ReadText(const fs::path& path) {
 
 }  // namespace
 
-GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::string& shellFlag) {
+GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::string& shellFlag,
+                  const std::vector<std::string>& extraArgs) {
   GameRun run;
   run.scriptName = name;
   const fs::path script = ScriptDir() / name;
@@ -93,6 +94,7 @@ GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::s
 
   std::vector<std::string> args{HV_GAME_BINARY, shellFlag, "--data-dir", dataDir.string(),
                                 "--script",     script.string(), "--report", report.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

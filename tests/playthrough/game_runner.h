@@ -46,7 +46,7 @@ std::filesystem::path ScriptDir();
 // Plays content/scripts/playthrough/<name> in `dataDir` (which must exist), headless unless
 // `shellFlag` says otherwise ("--offscreen" draws real frames).
 GameRun RunScript(const std::string& name, const std::filesystem::path& dataDir,
-                  const std::string& shellFlag = "--headless");
+                  const std::string& shellFlag = "--headless", const std::vector<std::string>& extraArgs = {});
 
 // Plays the script once per test program, on a first start, and keeps the run: the runs are
 // deterministic, and several tests read one run. The data directory stays until the program ends.
