@@ -1,17 +1,31 @@
-// Server throughput and latency at 50 concurrent clients on loopback (statistic updates,
-// leaderboard reads and logins), beside the bare store operations of the same workload in the
-// same run: the ratio between the two is the cost of HTTP, JSON, sessions and checks.
+// Server throughput and latency on loopback at 1, 8, 50 and 200 concurrent clients (statistic
+// updates, leaderboard reads and logins), for SQLite and PostgreSQL, beside two references
+// measured in the same run: the same operations straight on the store (50 threads), and Redis
+// ZADD from redis-benchmark at the same client counts (a Redis started here on a free port).
+//
+// Besides the table, the figures the summary of `make bench` collects are printed one a line:
+//     FIGURE <name> <value> <reference> <goal>
+// <reference> is the figure the value is measured against ("-" when none), <goal> is "<=N" or
+// ">=N" ("-" when none). Names: server_<backend>_p99_ms_<n>c, server_<backend>_ops_per_s_<n>c,
+// server_<backend>_per_redis_zadd_<n>c (server operations per second over Redis ZADD per second).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <latch>
 #include <map>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "client.h"
@@ -26,9 +40,11 @@ namespace {
 using namespace hv::server;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClients = 50;
-constexpr int kOpsPerClient = 200;
+const int kClientCounts[] = {1, 8, 50, 200};
+constexpr int kTotalOps = 6000;  // per run, spread over the clients
 constexpr int kPlayers = 200;
+
+int opsPerClient(int clients) { return std::max(30, kTotalOps / clients); }
 
 enum class Op { Update, Read, Login };
 Op pick(std::mt19937& rng) {
@@ -50,22 +66,23 @@ Figures summarise(std::vector<double>& latenciesUs, double seconds) {
     return f;
 }
 
-// Runs kClients workers of kOpsPerClient operations each, released together.
+// Runs `clients` workers of opsPerClient(clients) operations each, released together.
 template <class Worker>
-Figures runWorkers(Worker&& work) {
-    std::vector<std::vector<double>> lat(kClients);
-    std::latch ready(kClients + 1);
+Figures runWorkers(Worker&& work, int clients) {
+    const int ops = opsPerClient(clients);
+    std::vector<std::vector<double>> lat(static_cast<size_t>(clients));
+    std::latch ready(clients + 1);
     std::vector<std::thread> threads;
-    for (int i = 0; i < kClients; ++i)
+    for (int i = 0; i < clients; ++i)
         threads.emplace_back([&, i] {
             std::mt19937 rng(static_cast<unsigned>(i + 1));
             auto state = work.prepare(i);
             ready.arrive_and_wait();
-            for (int k = 0; k < kOpsPerClient; ++k) {
+            for (int k = 0; k < ops; ++k) {
                 Op op = pick(rng);
                 auto t0 = Clock::now();
                 work.run(state, op, rng);
-                lat[i].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+                lat[static_cast<size_t>(i)].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
             }
         });
     ready.arrive_and_wait();
@@ -92,7 +109,6 @@ Settings benchSettings(const std::string& db) {
     Settings s;
     s.port = 0;
     s.db = db;
-    s.threads = 64;
     s.keepAliveSeconds = 5;
     s.logLevel = LogLevel::Off;
     s.ratePerSecond = 0;
@@ -109,6 +125,7 @@ void report(benchmark::State& state, const std::string& key, const Figures& f) {
 
 // Through HTTP: the real server with its sessions, JSON and checks.
 void serverWorkload(benchmark::State& state, const std::string& backend) {
+    const int clients = static_cast<int>(state.range(0));
     const std::string db = databaseUrl(backend);
     if (db.empty()) {
         state.SkipWithError("no PostgreSQL cluster could be started");
@@ -140,14 +157,14 @@ void serverWorkload(benchmark::State& state, const std::string& backend) {
     } work{server->port()};
     Figures f;
     for (auto _ : state) {
-        f = runWorkers(work);
-        state.SetIterationTime(kClients * kOpsPerClient / f.perSecond);
+        f = runWorkers(work, clients);
+        state.SetIterationTime(clients * opsPerClient(clients) / f.perSecond);
     }
-    report(state, "server/" + backend, f);
+    report(state, fmt::format("server/{}/{}", backend, clients), f);
     server->stop();
 }
 
-// The same operations straight on the store, from as many threads.
+// The same operations straight on the store, from 50 threads.
 void storeWorkload(benchmark::State& state, const std::string& backend) {
     const std::string db = databaseUrl(backend);
     if (db.empty()) {
@@ -181,8 +198,8 @@ void storeWorkload(benchmark::State& state, const std::string& backend) {
     } work{store};
     Figures f;
     for (auto _ : state) {
-        f = runWorkers(work);
-        state.SetIterationTime(kClients * kOpsPerClient / f.perSecond);
+        f = runWorkers(work, 50);
+        state.SetIterationTime(50 * opsPerClient(50) / f.perSecond);
     }
     report(state, "store/" + backend, f);
 }
@@ -192,10 +209,78 @@ void BM_Server_Sqlite(benchmark::State& s) { serverWorkload(s, "sqlite"); }
 void BM_Store_Postgres(benchmark::State& s) { storeWorkload(s, "postgresql"); }
 void BM_Server_Postgres(benchmark::State& s) { serverWorkload(s, "postgresql"); }
 
-BENCHMARK(BM_Store_Sqlite)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Server_Sqlite)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Store_Postgres)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Server_Postgres)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+void clientArgs(benchmark::internal::Benchmark* b) {
+    for (int n : kClientCounts) b->Arg(n);
+}
+
+BENCHMARK(BM_Store_Sqlite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Server_Sqlite)->Apply(clientArgs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store_Postgres)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Server_Postgres)->Apply(clientArgs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the Redis reference -------------------------------------------------------------------------
+
+int freePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool accepting(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+// Redis ZADD operations per second for each client count; empty when Redis is not installed.
+std::map<int, double> redisZadd() {
+    std::map<int, double> out;
+    if (!std::filesystem::exists("/usr/bin/redis-server") || !std::filesystem::exists("/usr/bin/redis-benchmark"))
+        return out;
+    const int port = freePort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        const std::string p = std::to_string(port);
+        execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--save", "",
+              "--appendonly", "no", "--dir", g_sqliteDir.c_str(), nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && !accepting(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int clients : kClientCounts) {
+        std::string cmd = fmt::format("/usr/bin/redis-benchmark -h 127.0.0.1 -p {} -t zadd -c {} -n {} -q 2>/dev/null",
+                                      port, clients, clients == 1 ? 20000 : 100000);
+        FILE* f = popen(cmd.c_str(), "r");
+        if (!f) continue;
+        std::string text;
+        char buf[512];
+        while (fgets(buf, sizeof buf, f)) text += buf;
+        pclose(f);
+        // "ZADD: 123456.79 requests per second, p50=0.207 msec" (the last figure is the final one)
+        std::smatch m;
+        std::regex re(R"(ZADD: ([0-9.]+) requests per second)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+            out[clients] = std::stod((*it)[1]);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+void figure(const std::string& name, double value, const std::string& reference, const std::string& goal) {
+    std::printf("FIGURE %s %.3f %s %s\n", name.c_str(), value, reference.c_str(), goal.c_str());
+}
 
 }  // namespace
 
@@ -206,19 +291,46 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%d clients x %d operations (60%% statistic updates, 30%% top-50 reads, 10%% logins)\n", kClients,
-                kOpsPerClient);
+    const std::map<int, double> redis = redisZadd();
+
+    std::printf("\nmixed operations: 60%% statistic updates, 30%% top-50 reads, 10%% logins; %d operations a run\n",
+                kTotalOps);
+    std::printf("%-10s %7s %10s %9s %9s %12s %9s\n", "backend", "clients", "ops/s", "p50 us", "p99 us", "Redis ZADD/s",
+                "ratio");
     for (const char* backend : {"sqlite", "postgresql"}) {
-        auto s = g_figures.find(std::string("server/") + backend), b = g_figures.find(std::string("store/") + backend);
-        if (s == g_figures.end() || b == g_figures.end()) {
-            std::printf("%-10s  not measured\n", backend);
-            continue;
+        for (int n : kClientCounts) {
+            auto s = g_figures.find(fmt::format("server/{}/{}", backend, n));
+            if (s == g_figures.end()) {
+                std::printf("%-10s %7d  not measured\n", backend, n);
+                continue;
+            }
+            auto r = redis.find(n);
+            double ratio = r == redis.end() ? 0 : s->second.perSecond / r->second;
+            std::printf("%-10s %7d %10.0f %9.0f %9.0f %12.0f %9.2f\n", backend, n, s->second.perSecond, s->second.p50us,
+                        s->second.p99us, r == redis.end() ? 0.0 : r->second, ratio);
         }
-        std::printf("%-10s  server %8.0f ops/s (p50 %6.0f us, p99 %6.0f us)  store %8.0f ops/s (p99 %6.0f us)  "
-                    "server/store throughput ratio %.2f\n",
-                    backend, s->second.perSecond, s->second.p50us, s->second.p99us, b->second.perSecond,
-                    b->second.p99us, s->second.perSecond / b->second.perSecond);
+        auto b = g_figures.find(std::string("store/") + backend);
+        if (b != g_figures.end())
+            std::printf("%-10s store, 50 threads: %8.0f ops/s (p99 %6.0f us)\n", backend, b->second.perSecond,
+                        b->second.p99us);
     }
+    std::printf("\n");
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        const std::string shortName = std::string(backend) == "sqlite" ? "sqlite" : "postgresql";
+        for (int n : kClientCounts) {
+            auto s = g_figures.find(fmt::format("server/{}/{}", backend, n));
+            if (s == g_figures.end()) continue;
+            const bool headline = n == 50;
+            figure(fmt::format("server_{}_p99_ms_{}c", shortName, n), s->second.p99us / 1000.0, "-",
+                   headline && shortName == "sqlite" ? "<=5" : "-");
+            figure(fmt::format("server_{}_ops_per_s_{}c", shortName, n), s->second.perSecond, "-", "-");
+            if (auto r = redis.find(n); r != redis.end())
+                figure(fmt::format("server_{}_per_redis_zadd_{}c", shortName, n), s->second.perSecond / r->second,
+                       fmt::format("{:.0f}", r->second),
+                       headline ? (shortName == "sqlite" ? ">=0.3" : ">=0.5") : "-");
+        }
+    }
+    if (redis.empty()) std::printf("(Redis not installed: no reference figures; see scripts/packages.txt)\n");
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -63,6 +63,9 @@ public:
     virtual std::unique_ptr<Connection> connect() = 0;
     virtual Dialect dialect() const = 0;
     virtual std::string describe() const = 0;  // for logs; never includes a password
+    // Where writes are serialised in this process (SQLite: one writer per file), the lock a
+    // writer takes before it leases a connection; null where the database orders writers itself.
+    virtual std::recursive_mutex* writeGate() { return nullptr; }
 };
 
 // "sqlite:PATH" or "postgresql://..." / "postgres://...".
@@ -92,6 +95,7 @@ public:
 
     Lease acquire();
     Dialect dialect() const { return dialect_; }
+    std::recursive_mutex* writeGate() { return db_->writeGate(); }
     Database& database() { return *db_; }
 
 private:

@@ -22,8 +22,10 @@ DbError sqliteError(sqlite3* h, int rc, std::string_view what) {
 class SqliteConnection final : public Connection {
 public:
     // writeLock is shared by every connection of this process to the file: writers queue on it
-    // instead of polling SQLite's busy handler, which sleeps in steps of up to 100 ms.
-    SqliteConnection(const std::string& path, std::mutex* writeLock) : writeLock_(writeLock) {
+    // instead of polling SQLite's busy handler, which sleeps in steps of up to 100 ms. The store
+    // takes it before it leases a connection for a write (Database::writeGate), so a queued
+    // writer holds no connection that a reader could use; begin() takes it again (recursively).
+    SqliteConnection(const std::string& path, std::recursive_mutex* writeLock) : writeLock_(writeLock) {
         int rc = sqlite3_open_v2(path.c_str(), &h_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -157,7 +159,7 @@ private:
     }
 
     sqlite3* h_ = nullptr;
-    std::mutex* writeLock_;
+    std::recursive_mutex* writeLock_;
     bool holding_ = false;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
@@ -168,12 +170,13 @@ public:
         if (path_.empty()) throw std::invalid_argument("sqlite: empty path");
     }
     std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(path_, &writeLock_); }
+    std::recursive_mutex* writeGate() override { return &writeLock_; }
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::string describe() const override { return "sqlite:" + path_; }
 
 private:
     std::string path_;
-    std::mutex writeLock_;
+    std::recursive_mutex writeLock_;
 };
 
 }  // namespace

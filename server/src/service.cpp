@@ -229,9 +229,27 @@ std::string Service::authenticate(const Request& req, bool queryTicket) {
         if (auto it = req.query.find("auth"); it != req.query.end()) ticket = it->second;
     if (ticket.empty()) throw ApiError{401, "NotAuthenticated", "a session ticket is required (Authorization: Bearer ...)"};
     if (ticket.size() != 43) throw ApiError{401, "InvalidTicket", "the session ticket is invalid or expired"};
-    auto player = store_->sessionPlayer(crypto::hashToken(ticket), now());
-    if (!player) throw ApiError{401, "InvalidTicket", "the session ticket is invalid or expired"};
-    return *player;
+    const int64_t t = now();
+    const int64_t steady = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    const int64_t ttl = settings_.ticketCacheSeconds * 1000;
+    const std::string hash = crypto::hashToken(ticket);
+    if (ttl > 0) {
+        std::lock_guard lock(ticketMu_);
+        if (auto it = tickets_.find(hash); it != tickets_.end()) {
+            if (t < it->second.expiresAt && steady - it->second.checkedAt < ttl) return it->second.playerId;
+            tickets_.erase(it);
+        }
+    }
+    auto session = store_->session(hash, t);
+    if (!session) throw ApiError{401, "InvalidTicket", "the session ticket is invalid or expired"};
+    if (ttl > 0) {
+        std::lock_guard lock(ticketMu_);
+        if (tickets_.size() >= 100'000) tickets_.clear();  // a flood of tickets only costs lookups
+        tickets_[hash] = VerifiedTicket{session->playerId, session->expiresAt, steady};
+    }
+    return session->playerId;
 }
 
 Response Service::handle(const Request& req) {

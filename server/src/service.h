@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +118,17 @@ public:
 
 private:
     std::atomic<int64_t> lastPurgeMs_{0};
+
+    // Tickets this server has verified lately: a ticket is looked up in the store again once its
+    // entry is older than --ticket-cache-seconds, so a session ended in the store (by any server)
+    // stops working here within that time; expiry is checked on every use.
+    struct VerifiedTicket {
+        std::string playerId;
+        int64_t expiresAt;  // server clock
+        int64_t checkedAt;  // steady clock, ms
+    };
+    std::mutex ticketMu_;
+    std::unordered_map<std::string, VerifiedTicket> tickets_;
 };
 
 constexpr int kMaxJsonDepth = 32;

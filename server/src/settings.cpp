@@ -222,6 +222,8 @@ const Option kOptions[] = {
      setSmallInt<&Settings::maxConnections, 1, 1'000'000>},
     {"ticket-lifetime", "SECONDS", "session ticket lifetime (default 86400)",
      setInt<&Settings::ticketLifetimeSeconds, 60, 365 * 86400>},
+    {"ticket-cache", "SECONDS", "how long a verified ticket is trusted before the store is asked again (default 2; 0 = never)",
+     setInt<&Settings::ticketCacheSeconds, 0, 3600>},
     {"add-point-max", "N", "largest \"addPoint\" amount in one call (default 1000)",
      setInt<&Settings::addPointMaxPerCall, 1, kBig>},
     {"add-point-daily-cap", "N", "points one player may add per UTC day (default 2000)",

@@ -85,6 +85,14 @@ std::optional<std::string> Store::sessionPlayer(const std::string& ticketHash, i
     return r.rows[0].str(0);
 }
 
+std::optional<Store::Session> Store::session(const std::string& ticketHash, int64_t nowMs) {
+    auto lease = pool_.acquire();
+    auto r = lease->exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ? AND expires_at > ?",
+                         {Value(ticketHash), Value(nowMs)});
+    if (r.empty()) return std::nullopt;
+    return Session{r.rows[0].str(0), r.rows[0].i64(1)};
+}
+
 std::optional<PlayerRow> Store::player(const std::string& id) {
     auto lease = pool_.acquire();
     auto r = lease->exec(std::string("SELECT ") + kPlayerCols + " FROM players WHERE id = ?", {Value(id)});
@@ -115,6 +123,9 @@ int64_t Store::purgeExpiredSessions(int64_t nowMs) {
 
 int64_t Store::updateStatistic(const std::string& playerId, const std::string& name, int64_t version, int64_t value,
                                int64_t nowMs) {
+    // A value that does not beat the period's best changes nothing: a read answers it, without
+    // taking the write lock. (Bests only grow, so what the read sees is a best that was kept.)
+    if (auto best = statistic(playerId, name, version); best && *best >= value) return *best;
     return transact(true, [&](db::Connection& c) { return updateStatisticIn(c, playerId, name, version, value, nowMs); });
 }
 

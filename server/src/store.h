@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ public:
     std::optional<LoginOutcome> login(const std::string& customId, bool create, const std::string& ticketHash,
                                       int64_t nowMs, int64_t expiresMs);
     std::optional<std::string> sessionPlayer(const std::string& ticketHash, int64_t nowMs);
+    struct Session {
+        std::string playerId;
+        int64_t expiresAt = 0;
+    };
+    std::optional<Session> session(const std::string& ticketHash, int64_t nowMs);
     std::optional<PlayerRow> player(const std::string& id);
     bool setDisplayName(const std::string& id, const std::string& name, const std::string& key);  // false: taken
     int64_t purgeExpiredSessions(int64_t nowMs);
@@ -97,6 +103,9 @@ private:
 template <class F>
 auto Store::transact(bool write, F&& fn) -> decltype(fn(std::declval<db::Connection&>())) {
     for (int attempt = 0;; ++attempt) {
+        // A writer waits for its turn before it takes a connection (see Database::writeGate).
+        std::unique_lock<std::recursive_mutex> gate;
+        if (auto* g = write ? pool_.writeGate() : nullptr) gate = std::unique_lock(*g);
         auto lease = pool_.acquire();
         try {
             db::Tx tx(*lease, write);

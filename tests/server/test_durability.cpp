@@ -160,6 +160,37 @@ TEST_P(TwoServers, ThePerMinuteCallLimitIsPerServerWhileTheDailyCapIsShared) {
     expectBooksBalance(dbUrl_, "after the grants");
 }
 
+// Each server trusts a ticket it verified for a moment only: expiry holds on every request, and a
+// session ended in the store stops working on every server within the trust time.
+TEST_P(TwoServers, VerifiedTicketsHonourExpiryAndSessionsEndedInTheStore) {
+    second_.reset();
+    restart([](Settings& s) {
+        s.ticketCacheSeconds = 1;
+        s.ticketLifetimeSeconds = 3600;
+    });
+    second_ = EmbeddedServer::start(settings_);
+    auto works = [&](Client& c) { return c.post("/v1/account", json::object()).status; };
+    Client a = player("device-ticket-a");
+    Client onA = on(0, a), onB = on(1, a);
+    ASSERT_EQ(works(onA), 200);
+    ASSERT_EQ(works(onB), 200);
+    clock_->advance(3601'000);
+    EXPECT_EQ(works(onA), 401) << "an expired ticket is refused at once, trusted or not";
+    EXPECT_EQ(works(onB), 401);
+
+    Client b = player("device-ticket-b");
+    Client bA = on(0, b), bB = on(1, b);
+    ASSERT_EQ(works(bA), 200);
+    ASSERT_EQ(works(bB), 200);
+    {
+        auto conn = db::openDatabase(dbUrl_)->connect();
+        conn->exec("DELETE FROM sessions WHERE player_id = ?", {db::Value(b.playerId())});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(works(bA), 401) << "the session ended in the store";
+    EXPECT_EQ(works(bB), 401);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TwoServers, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 
 // ---- the server process killed outright ---------------------------------------------------------

@@ -58,6 +58,9 @@ struct Settings {
 
     // Sessions.
     int64_t ticketLifetimeSeconds = 24 * 3600;
+    // How long a verified ticket is trusted before the store is asked again (0: every request).
+    // Expiry is checked on every request; a session ended in the store stops working within this.
+    int64_t ticketCacheSeconds = 2;
 
     // Points ("PT") and cash-out ("SR").
     int64_t addPointMaxPerCall = 1000;
