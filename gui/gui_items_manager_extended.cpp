@@ -58,6 +58,8 @@ void GuiItemsManagerExtended::Begin(Transition t, ScreenManager* lookup, bool ba
   miAdIndexToShow = t.adIndexToShow;
 
   GUIItemsManager* current = t.current.get();
+  // A screen that cannot be opened never takes the player off the one shown.
+  if (current && !ScreenManager::CanOpen(t.nextManager.get(), t.nextScreen, t.currentName)) return;
   if (!current) {
     // Nothing to leave: only open the next screen, at once.
     if (!t.nextScreen.empty())

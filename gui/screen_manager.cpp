@@ -49,6 +49,18 @@ GUIItemsManager* ScreenManager::GetGUIItemManagerWithName(const std::string& pNa
   return found;
 }
 
+bool ScreenManager::HasTemplate(const std::string& pName) const {
+  for (const auto& t : _ScreenTemplates)
+    if (t && t->name() == pName) return true;
+  return false;
+}
+
+bool ScreenManager::CanOpen(const ScreenManager* pNextManager, const std::string& pNext, const std::string& pCurrent) {
+  if (pNext.empty() || !pNextManager || pNextManager->HasTemplate(pNext)) return true;
+  engine::log::warningf("No screen template named {}: staying on {}", pNext, pCurrent.empty() ? "the screen shown" : pCurrent);
+  return false;
+}
+
 void ScreenManager::LoadGUIItemManager(const std::string& pName) {
   Prune();
   if (GetGUIItemManagerWithName(pName)) return;
@@ -100,6 +112,7 @@ void ScreenManager::RemoveGUIItemManager(const std::string& CurrentScreen, const
                                          ScreenManager* mScreenmanager) {
   engine::Ref<ScreenManager> next(mScreenmanager);
   GUIItemsManager* current = GetGUIItemManagerWithName(CurrentScreen);
+  if (current && !CanOpen(mScreenmanager, NextScreen, CurrentScreen)) return;
   if (!current) {
     if (!NextScreen.empty() && next) next->LoadGUIItemManager(NextScreen);
     return;

@@ -38,6 +38,11 @@ class ScreenManager : public engine::Component {
 
   // Nothing when a screen of that name is loaded or no template has the name.
   void LoadGUIItemManager(const std::string& pName);
+  // Whether a template of that name is listed.
+  bool HasTemplate(const std::string& pName) const;
+  // A transition towards `pNext` on `pNextManager` that could not open it leaves the player on
+  // `pCurrent`: false with a log line when no template of that name is listed.
+  static bool CanOpen(const ScreenManager* pNextManager, const std::string& pNext, const std::string& pCurrent);
   // The last loaded screen with that name, or null.
   GUIItemsManager* GetGUIItemManagerWithName(const std::string& pName) const;
   // Takes the screen off the list without destroying it.

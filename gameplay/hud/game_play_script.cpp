@@ -14,6 +14,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <string>
 
@@ -27,6 +29,11 @@ void GamePlayScript::awake() {
 }
 
 void GamePlayScript::start() {
+  for (eCounterPulse which : {eCounterPulse::Score, eCounterPulse::Balls, eCounterPulse::Combos, eCounterPulse::Coins})
+    if (AnimationWithCurves_UI* pulse = PulseOf(which)) {
+      mRestScale[static_cast<size_t>(which)] = pulse->transform().localScale();
+      mRestTaken[static_cast<size_t>(which)] = true;
+    }
   BeginEntry(nullptr);
   HudCalls::SetPauseButtonsClicked(false);
   GUIHandler* hub = GUIHandler::_sinstance.get();
@@ -103,27 +110,57 @@ void GamePlayScript::SetQuickBar(bool pShow) {
   if (engine::Image* bg = _ImgFillBarBG.get()) bg->gameObject().setActive(pShow);
 }
 
+void GamePlayScript::ShowCaption(engine::Text* pText, const std::string& pValue, engine::TimerId& pTimer) {
+  if (!pText) return;
+  pText->setText(pValue);
+  if (pTimer) cancelInvoke(pTimer);
+  pTimer = 0;
+  // A line of bare figures (a goal's "100    0") repeats what the score pop-up spells out: it
+  // is kept in the text but not put on show; words ("Missed") are.
+  const bool words = std::any_of(pValue.begin(), pValue.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  pText->setEnabled(words);
+  if (!words) return;
+  engine::Ref<engine::Text> text(pText);
+  pTimer = invoke(kCaptionSeconds, [text] {
+    if (engine::Text* t = text.get()) t->setText("");
+  });
+}
+
 void GamePlayScript::SetScoreOnCombos(const std::string& pText) {
-  if (engine::Text* t = _TeScoreOncombos.get()) t->setText(pText);
+  ShowCaption(_TeScoreOncombos.get(), pText, mComboCaptionTimer);
 }
 
 void GamePlayScript::SetGoalParticleText(const std::string& pText) {
-  if (engine::Text* t = _TeGoalParticleText.get()) t->setText(pText);
+  ShowCaption(_TeGoalParticleText.get(), pText, mGoalCaptionTimer);
 }
 
 void GamePlayScript::SetCoinsText(const std::string& pText) {
   if (engine::Text* t = _TeCoins.get()) t->setText(pText);
 }
 
-void GamePlayScript::Pulse(eCounterPulse pWhich) {
-  AnimationWithCurves_UI* pulse = nullptr;
+AnimationWithCurves_UI* GamePlayScript::PulseOf(eCounterPulse pWhich) const {
   switch (pWhich) {
-    case eCounterPulse::Score: pulse = _AWCScore.get(); break;
-    case eCounterPulse::Balls: pulse = _AWCBalls.get(); break;
-    case eCounterPulse::Combos: pulse = _AWCCombos.get(); break;
-    case eCounterPulse::Coins: pulse = _AWCCoins.get(); break;
+    case eCounterPulse::Score: return _AWCScore.get();
+    case eCounterPulse::Balls: return _AWCBalls.get();
+    case eCounterPulse::Combos: return _AWCCombos.get();
+    case eCounterPulse::Coins: return _AWCCoins.get();
   }
-  if (pulse) pulse->Animate();
+  return nullptr;
+}
+
+void GamePlayScript::Pulse(eCounterPulse pWhich) {
+  AnimationWithCurves_UI* pulse = PulseOf(pWhich);
+  if (!pulse) return;
+  const size_t i = static_cast<size_t>(pWhich);
+  if (!mRestTaken[i]) {
+    mRestScale[i] = pulse->transform().localScale();
+    mRestTaken[i] = true;
+  }
+  // A pulse adds its curve to the look it starts from: start it from the rest look, not from
+  // wherever the previous pulse has got to.
+  pulse->StopAnimating();
+  pulse->transform().setLocalScale(mRestScale[i]);
+  pulse->Animate();
 }
 
 void GamePlayScript::ShowCancelMarker(const engine::Vec3& pWorldPosition) {

@@ -65,6 +65,9 @@ class GamePlayScript : public GuiItemsManagerExtended, public GameplayScreenHook
   void LightCancelEdge(eCancelEdge pEdge) override;
   void SetUIInteractions(bool pOn) override { SetEnable(pOn); }
 
+  // How long a miss or streak caption stays on show.
+  static constexpr double kCaptionSeconds = 1.2;
+
   void awake() override;
   void start() override;
   void onEnable() override;
@@ -72,4 +75,14 @@ class GamePlayScript : public GuiItemsManagerExtended, public GameplayScreenHook
 
  private:
   void Pause(bool pFromBackKey);
+  AnimationWithCurves_UI* PulseOf(eCounterPulse pWhich) const;
+  // A caption the scoring writes shows for a moment and is then cleared, so that a miss or a
+  // streak line never lingers over the next aim.
+  void ShowCaption(engine::Text* pText, const std::string& pValue, engine::TimerId& pTimer);
+
+  // Each counter's look at rest, taken before its first pulse: every pulse starts from it, so
+  // pulses that follow each other quickly never add up.
+  engine::Vec3 mRestScale[4] = {engine::Vec3(1), engine::Vec3(1), engine::Vec3(1), engine::Vec3(1)};
+  bool mRestTaken[4] = {false, false, false, false};
+  engine::TimerId mComboCaptionTimer = 0, mGoalCaptionTimer = 0;
 };

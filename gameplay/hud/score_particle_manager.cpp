@@ -5,9 +5,16 @@
 #include "gameplay/hud/hud_calls.h"
 #include "gameplay/sound/sound_handler.h"
 
+#include "gui/gui_animator.h"
 #include "gui/screen_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -36,9 +43,78 @@ void ScoreParticleManager::awake() {
   }
 }
 
+namespace {
+
+constexpr eAnimatedStateType kLooks[] = {eAnimatedStateType::PTPostEnter, eAnimatedStateType::LSPostEnter,
+                                         eAnimatedStateType::PTPostExit, eAnimatedStateType::LSPostExit};
+
+GUIAnimator* AnimatorOf(engine::Text* text) {
+  return text ? text->gameObject().getComponent<GUIAnimator>() : nullptr;
+}
+
+bool Blank(const engine::Text* text) {
+  return !text || text->text().find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+void ScoreParticleManager::StackFilledRows() {
+  struct Row {
+    engine::Text *label, *value;
+  };
+  const Row rows[] = {{_TeQuickShotBonusText.get(), _TeQuickShotBonusValue.get()},
+                      {_BallsAddedText.get(), _TeBallsAdded.get()},
+                      {_TeMiddleText.get(), _TeMiddleValue.get()}};
+  for (const Row& r : rows)
+    if (!AnimatorOf(r.label) || !AnimatorOf(r.value)) return;  // a template without the rows
+  // Each row's height per look, from the template's row positions.
+  std::vector<std::vector<float>> slotY(std::size(kLooks));
+  for (size_t l = 0; l < std::size(kLooks); ++l)
+    for (const Row& r : rows)
+      if (const GUIAnimationState* s = AnimatorOf(r.label)->GetAnimationStateWithType(kLooks[l]))
+        slotY[l].push_back(s->_Position.y);
+  // Which row the coins line was placed in (it shares that row's value position).
+  int coinsRow = -1;
+  GUIAnimator* coins = AnimatorOf(_CoinsText.get());
+  if (coins)
+    if (const GUIAnimationState* c = coins->GetAnimationStateWithType(kLooks[0]))
+      for (int i = 0; i < 3; ++i)
+        if (const GUIAnimationState* v = AnimatorOf(rows[i].value)->GetAnimationStateWithType(kLooks[0]))
+          if (std::abs(v->_Position.y - c->_Position.y) < 0.5f) coinsRow = i;
+  int slot = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (Blank(rows[i].label) && Blank(rows[i].value)) continue;
+    for (size_t l = 0; l < std::size(kLooks); ++l) {
+      if (slotY[l].size() != 3) continue;
+      const float y = slotY[l][static_cast<size_t>(slot)];
+      for (engine::Text* t : {rows[i].label, rows[i].value})
+        if (GUIAnimationState* s = AnimatorOf(t)->GetAnimationStateWithType(kLooks[l])) s->_Position.y = y;
+      if (coins && coinsRow == i)
+        if (GUIAnimationState* s = coins->GetAnimationStateWithType(kLooks[l])) s->_Position.y = y;
+    }
+    ++slot;
+  }
+  if (slot == 3 || slotY[0].size() != 3) return;
+  // The card (the rows' parent) is hung from its top edge: it gives up the empty rows' height.
+  engine::Transform* parent = rows[0].label->transform().parent();
+  auto* card = parent ? parent->gameObject().getComponent<GUIAnimator>() : nullptr;
+  if (!card) return;
+  const float rowHeight = std::abs(slotY[0][0] - slotY[0][1]);
+  const float cut = rowHeight * static_cast<float>(3 - std::max(slot, 1));
+  for (eAnimatedStateType look : kLooks)
+    if (GUIAnimationState* s = card->GetAnimationStateWithType(look)) s->_Size.y -= cut;
+  if (auto* rt = parent->gameObject().getComponent<engine::RectTransform>()) {
+    engine::Vec2 size = rt->sizeDelta();
+    rt->setSizeDelta({size.x, size.y - cut});
+  }
+}
+
 void ScoreParticleManager::start() {
   const std::string& name = gameObject().name();
-  if (name == "ScoreParticle") HudCalls::ScoreUpdate(_TeMiddleBallValue.get());
+  if (name == "ScoreParticle") {
+    HudCalls::ScoreUpdate(_TeMiddleBallValue.get());
+    StackFilledRows();
+  }
   else if (name == "Bonus_Popup")
     if (SoundHandler* s = SoundHandler::instance.get()) s->PlayOneShotClip(ePlayClip::BonusPopup);
   // The entry starts once the scoring has filled the texts and placed the coins line, so that

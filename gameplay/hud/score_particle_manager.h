@@ -24,4 +24,7 @@ class ScoreParticleManager : public GuiItemsManagerExtended {
 
  private:
   void Exit();
+  // The breakdown rows the scoring filled move up into the first rows, in their order, the coins
+  // line with its row, and the card gives up the height of the rows left empty: no blank band.
+  void StackFilledRows();
 };

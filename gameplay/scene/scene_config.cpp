@@ -135,12 +135,15 @@ void ReadPlay(const JsonFields& in, const json& doc, PlayConfig& p) {
   p.minVelocityMag = flick.nonNegative("minVelocityMag");
   p.maxVelocityMag = flick.positive("maxVelocityMag");
   if (p.maxVelocityMag < p.minVelocityMag) flick.fail("maxVelocityMag", "must not be below minVelocityMag");
+  p.dragSpan = flick.positive("dragSpan");
   p.ballLocalPos = flick.vec3("ballLocalPos");
   p.controllerLocalPos = flick.vec3("controllerLocalPos");
   p.dotCount = flick.integer("dotCount", 2, 64);
   p.dotRadius = flick.positive("dotRadius");
   p.dotColor = flick.color("dotColor");
   p.ghostDotColor = flick.color("ghostDotColor");
+  p.dotHaloColor = flick.color("dotHaloColor");
+  p.dotHaloScale = flick.positive("dotHaloScale");
 
   Section cams(in, doc, "", "cameras");
   Section game = cams.sub("gameplay");

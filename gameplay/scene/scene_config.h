@@ -55,11 +55,14 @@ struct PlayConfig {
   float goalYaw = 90;  // the goal's right axis points at position 1
   // Flick.
   float minVelocityMag = 1, maxVelocityMag = 9;
+  float dragSpan = 1;  // world length of a drag across the screen's shorter side
   engine::Vec3 ballLocalPos{0, 2.2f, 0.3f};  // in the shooter's frame, x = 0
   engine::Vec3 controllerLocalPos{0, 1.4f, 0};
   int dotCount = 14;
   float dotRadius = 0.045f;
   engine::Color dotColor, ghostDotColor;
+  engine::Color dotHaloColor;  // the dark rim round each aim dot
+  float dotHaloScale = 1.5f;   // its size against the dot's (1: none)
   // Cameras.
   float gameplayFov = 60;
   engine::Vec3 gameplayCamPosition{0}, gameplayCamEuler{0};

@@ -124,6 +124,7 @@ bool BuildSideControl(engine::World& w) {
   SideControlParts parts;
   parts.flickMinVelocityMag = cfg.play.minVelocityMag;
   parts.flickMaxVelocityMag = cfg.play.maxVelocityMag;
+  parts.flickDragSpan = cfg.play.dragSpan;
   parts.ballLocalPos = cfg.play.ballLocalPos;
   std::string error;
   stage::BuildCourt(w, cfg.stage, cfg.play, parts);

@@ -97,6 +97,7 @@ struct SideControlParts {
   // Flick tunables from content/scene/play.json, for the flick control.
   float flickMinVelocityMag = 1.0f;          // BBSideControlHandler.mfMinVelocityMag
   float flickMaxVelocityMag = 9.0f;          // BBSideControlHandler.mfMaxVelocityMag
+  float flickDragSpan = 1.0f;                // BBSideControlHandler.mfDragSpan
   engine::Vec3 ballLocalPos{0, 2.15f, 0.3f};  // BBSideControlHandler.mV3DefaultBallLocalPos (shooter frame)
 };
 

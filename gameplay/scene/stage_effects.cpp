@@ -54,6 +54,11 @@ void BuildDots(engine::World& w, const PlayConfig& p, SideControlParts& parts) {
   parts.ghostDotMaterial = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, p.ghostDotColor);
   parts.ghostDotMaterial->name = "GhostDot";
   parts.ghostDotMaterial->renderQueue = -1;
+  // A dark rim round every aim dot, drawn before it: the bright dot reads on the white seats
+  // and the light floor as well as on the dark stands.
+  auto halo = std::make_shared<engine::Material>(engine::ShaderKind::UnlitTransparent, p.dotHaloColor);
+  halo->name = "TrajectoryDotHalo";
+  halo->renderQueue = -2;
   engine::GameObject* dots = w.createObject("TrajectoryDots");
   for (int i = 0; i < p.dotCount; ++i) {
     // Farther dots are a touch smaller, so the path reads as going away.
@@ -61,6 +66,10 @@ void BuildDots(engine::World& w, const PlayConfig& p, SideControlParts& parts) {
     engine::GameObject* d = MeshObject(w, fmt::format("Dot_{:02}", i), dots, dot, parts.dotMaterial,
                                        parts.dotParkPosition, {0, 0, 0}, false);
     d->transform().setLocalScale(Vec3(scale));
+    if (p.dotHaloScale > 1.0f) {
+      engine::GameObject* rim = MeshObject(w, "Halo", d, dot, halo, {0, 0, 0}, {0, 0, 0}, false);
+      rim->transform().setLocalScale(Vec3(p.dotHaloScale));
+    }
     parts.dots.push_back(d);
     engine::GameObject* g = MeshObject(w, fmt::format("GhostDot_{:02}", i), dots, dot, parts.ghostDotMaterial,
                                        parts.ghostDotParkPosition, {0, 0, 0}, false);

@@ -49,16 +49,22 @@ void BBGameManager::start() {
     _V3PolePosition = pole.localPosition();
   }
   ShotPlayerHook* player = ShotPlayerHook::sCurrent.Get();
-  if (_siGameState != 0) {
-    if (player) player->SetBallMaterial();
-    ApplyShadowPreference();
-    GameRestart();
-  } else {
+  auto removeSplash = [this] {
     if (engine::GameObject* splash = world().find("SplashCanvas")) {
       // Gone at once for everything that looks for it this frame; freed at the frame's end.
       splash->setActive(false);
       world().destroy(splash);
     }
+  };
+  if (_siGameState != 0) {
+    // A launch straight into a mode (a scripted start) shows the game, as one reached from the
+    // menu does, not the splash.
+    removeSplash();
+    if (player) player->SetBallMaterial();
+    ApplyShadowPreference();
+    GameRestart();
+  } else {
+    removeSplash();
     if (GuiHubHook* hub = GuiHubHook::sCurrent.Get()) hub->LoadScreen(eScreenManager::Main, "MainMenu_Android");
   }
   if (player) {

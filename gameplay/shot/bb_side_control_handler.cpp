@@ -1,6 +1,7 @@
 #include "gameplay/shot/bb_side_control_handler.h"
 
 #include "engine/core/log.h"
+#include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -60,6 +61,14 @@ engine::Vec3 BBSideControlHandler::ScreenToWorld(const engine::Vec3& screenPoint
   engine::Camera* cam = mCamSideCamera.get();
   if (!cam) return engine::Vec3(0);
   return cam->screenPointToRay({screenPoint.x, screenPoint.y}).getPoint(FlickMath::kScreenToWorldDistance);
+}
+
+float BBSideControlHandler::DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd) const {
+  const engine::Vec2 d(screenEnd.x - screenStart.x, screenEnd.y - screenStart.y);
+  const engine::Input& input = world().input();
+  const float shorter = static_cast<float>(std::min(input.screenWidth(), input.screenHeight()));
+  return FlickMath::SpeedTerm(FlickMath::ScreenDragSquared(d, shorter, mfDragSpan), mfMinVelocityMag,
+                              mfMaxVelocityMag);
 }
 
 engine::Vec3 BBSideControlHandler::GoalScreenPosition() const {
@@ -288,8 +297,7 @@ void BBSideControlHandler::update() {
   if ((input.pointerHeld() || touchMoved) && _IsbuttonDown) {
     mV3EndPointOnScreen = pointer;
     mV3EndPointScr2World = ScreenToWorld(pointer);
-    const engine::Vec3 d = mV3EndPointScr2World - mV3StartPointScr2World;
-    mfCurrentVelocityMag = FlickMath::SpeedTerm(glm::dot(d, d), mfMinVelocityMag, mfMaxVelocityMag);
+    mfCurrentVelocityMag = DragSpeedTerm(mV3StartPointOnScreen, mV3EndPointOnScreen);
     mbIsplayerPlacedRight = mv3BallPosOnScreen.x < GoalScreenPosition().x;
     mv3Temp = mbIsplayerPlacedRight ? mV3Right : mV3Left;
     mfProjectileAngle = FlickMath::DragAngle(mv3Temp, mV3EndPointOnScreen - mV3StartPointOnScreen, mbIsplayerPlacedRight);
@@ -396,8 +404,7 @@ bool BBSideControlHandler::PlayerPlacedRight() const { return mv3BallPosOnScreen
 
 engine::Vec3 BBSideControlHandler::PredictVelocity(const engine::Vec2& start, const engine::Vec2& end) const {
   const engine::Vec3 s3(start.x, start.y, 0), e3(end.x, end.y, 0);
-  const engine::Vec3 d = ScreenToWorld(e3) - ScreenToWorld(s3);
-  const float speed = FlickMath::SpeedTerm(glm::dot(d, d), mfMinVelocityMag, mfMaxVelocityMag);
+  const float speed = DragSpeedTerm(s3, e3);
   const bool placedRight = PlayerPlacedRight();
   const float angle = FlickMath::DragAngle(placedRight ? mV3Right : mV3Left, e3 - s3, placedRight);
   return FlickMath::AimedVelocity(_V3PrevVelocity, mV3FlickFwdDir, mv3Normal, angle, speed);

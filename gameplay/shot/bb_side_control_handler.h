@@ -31,6 +31,7 @@ class BBSideControlHandler : public engine::Component {
   engine::Vec3 mV3DefaultBallLocalPos{0};               // the hand point in the shooter's frame
   float mfMaxVelocityMag = 0;
   float mfMinVelocityMag = 0;
+  float mfDragSpan = 1;  // world length of a drag across the screen's shorter side (FlickMath::ScreenDragSquared)
   engine::Ref<engine::Animation> _AnimPlayer;  // "Tap", "TapIdleTransit", "Idle", "Throw", "ThrowIdle", "Release"
   engine::ObjectRef _GOBaSketBall;              // the ball in the shooter's hands
 
@@ -105,6 +106,8 @@ class BBSideControlHandler : public engine::Component {
   void EndSuccessSadClip();
   void LightCancelEdges();
   engine::Camera* SideCamera();
+  // The speed term of a drag between two screen points, on the screen shown now.
+  float DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd) const;
   engine::Vec3 ScreenToWorld(const engine::Vec3& screenPoint) const;
   engine::Vec3 GoalScreenPosition() const;
   engine::Vec3 Gravity() const;

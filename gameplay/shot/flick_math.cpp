@@ -22,6 +22,12 @@ float SpeedTerm(float squaredDragDistance, float minMagnitude, float maxMagnitud
   return engine::clamp(minMagnitude + 10.0f * squaredDragDistance, minMagnitude, maxMagnitude);
 }
 
+float ScreenDragSquared(const engine::Vec2& screenDrag, float shorterSide, float dragSpan) {
+  if (!(shorterSide > 0)) return 0;
+  const engine::Vec2 d = screenDrag / shorterSide * dragSpan;
+  return glm::dot(d, d);
+}
+
 float DragAngle(const engine::Vec3& towardsGoal, const engine::Vec3& drag, bool placedRight) {
   const double lengths = static_cast<double>(glm::length(towardsGoal)) * static_cast<double>(glm::length(drag));
   float a = 0;

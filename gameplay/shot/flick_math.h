@@ -22,6 +22,12 @@ engine::Vec3 Rotate(const engine::Vec3& v, float degrees, const engine::Vec3& ax
 engine::Vec3 RightHandAxis(const engine::Vec3& forward);
 // clamp(min + 10 × d², min, max), d² the squared distance between the two world points.
 float SpeedTerm(float squaredDragDistance, float minMagnitude, float maxMagnitude);
+// The squared drag the speed term reads, in world units: the drag on screen as a share of the
+// screen's shorter side, times `dragSpan` (the world length a drag across the whole shorter side
+// counts as). Measured on the rays of the camera, the same gesture would count almost twice as
+// much in landscape as in portrait (the field of view spans the screen's height) and more near
+// the screen's centre than near its edges; measured so, one gesture aims the same everywhere.
+float ScreenDragSquared(const engine::Vec2& screenDrag, float shorterSide, float dragSpan);
 // The signed elevation angle of a screen drag: the unsigned angle between the direction
 // towards the goal and the drag, negative (upwards) when the drag turns up from it.
 float DragAngle(const engine::Vec3& towardsGoal, const engine::Vec3& drag, bool placedRight);

@@ -138,6 +138,7 @@ void attachShotComponents(engine::World& world, SideControlParts& parts) {
     control->mV3DefaultBallLocalPos = parts.ballLocalPos;
     control->mfMinVelocityMag = parts.flickMinVelocityMag;
     control->mfMaxVelocityMag = parts.flickMaxVelocityMag;
+    control->mfDragSpan = parts.flickDragSpan;
     control->_AnimPlayer = parts.playerAnimation;
     control->_GOBaSketBall = parts.handBall;
     collection->_ScrSideControllHandler = control;

@@ -145,7 +145,8 @@ def pause():
     fields = {"_TeTotalBalls": "Card/Fired/FiredValue", "_TeWastedBalls": "Card/Missed/MissedValue",
               "_TeBasket": "Card/Baskets/BasketsValue", "_TeCombos": "Card/Streak/StreakValue",
               "_Tebonus": "Card/Bonus/BonusValue"}
-    return screen("Pause", "GamePause", SUB, [Dim(), card], fields)
+    # Over the pop-ups of play (a score pop-up may still be leaving when the game pauses).
+    return screen("Pause", "GamePause", POPUP + 5, [Dim(), card], fields)
 
 
 # ---- revive ---------------------------------------------------------------------------------
@@ -201,7 +202,7 @@ def no_coin_popup():
           item=False),
         T("Detail", R(0, 0.5, 140, -34, 410, 44, pivot=(0, 0.5)), "Play on to earn more", 26, MUTED, "middleLeft",
           bold=False, item=False),
-    ], anim="pop", image=panel_look(color="#2A1430F4", edge=RED), ls=R(0.5, 0.5, 0, 0, 580, 250, scale=0.9))
+    ], anim="pop", image=panel_look(color="#2A1430", edge=RED), ls=R(0.5, 0.5, 0, 0, 580, 250, scale=0.9))
     return screen("NoCoinPopup", "NoCoinPopup", TOAST, [card])
 
 
@@ -449,12 +450,14 @@ def splash():
         T("Name", R(0.5, 0, 0, 70, 680, 120), "HOOPVANE", 96, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
         T("Tagline", R(0.5, 0, 0, 10, 600, 48), "Flick. Shoot. Score.", 32, MUTED, bold=False, item=False),
-    ], anim="pop", delay=0.1, ls=R(0.5, 0.5, 0, 90, 680, 360, scale=0.85))
+    ], anim="pop", delay=0.0, time=0.01, ls=R(0.5, 0.5, 0, 90, 680, 360, scale=0.85))
     foot = Group("Footer", R(0.5, 0, 0, 200, 400, 150), [
         spinner("Spinner", R(0.5, 1, 0, 0, 84, 84)),
         T("Starting", R(0.5, 0, 0, 0, 380, 48), "Warming up...", 30, MUTED, bold=False, item=False),
-    ], anim="up", delay=0.25, ls=R(0.5, 0, 0, 90, 400, 150, scale=0.8))
-    return screen("SplashCanvas", "SplashCanvasScript", SPLASH, [back, logo, foot], canvas_group=True)
+    ], anim="up", delay=0.0, time=0.01, ls=R(0.5, 0, 0, 90, 400, 150, scale=0.8))
+    # Loading takes a few frames: the logo stands from the first one, with no entry to wait for.
+    return screen("SplashCanvas", "SplashCanvasScript", SPLASH, [back, logo, foot], canvas_group=True,
+                  entry_look_is_template=True)
 
 
 def main():

@@ -212,8 +212,8 @@ TEST_F(TutorialWorld, ALiftInTheFrameOfTheHandOverEndsTheFreshCopyToo) {
   world.input().pushPointerDown({360, 300});
   Frame();
   // Hold until the frame in which the hand reaches the middle, then lift in that frame.
-  const float middleY = Local(t->_GoMiddle).y;
-  while (Local(t->_HandImg).y - 60 * dt > middleY + 1e-4f) Frame();
+  const engine::Vec3 middle = Local(t->_GoMiddle);
+  while (glm::length(Local(t->_HandImg) - middle) - 60 * dt > 1e-4f) Frame();
   Frame();  // the last move lands on the middle
   ASSERT_EQ(t->meLessonTypes, Step::Step4);
   world.input().pushPointerUp({360, 300});

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -81,17 +82,15 @@ std::string ReadText(const fs::path& path) {
 
 }  // namespace
 
-GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::string& shellFlag,
-                  const std::vector<std::string>& extraArgs) {
-  GameRun run;
-  run.scriptName = name;
-  const fs::path script = ScriptDir() / name;
-  run.script = ReadJson(script);
+namespace {
+
+// Starts the game on a script file; the pid, or -1 with the reason in `run.output`.
+pid_t Launch(GameRun& run, const fs::path& script, const fs::path& dataDir, const std::string& shellFlag,
+             const std::vector<std::string>& extraArgs) {
   const fs::path report = dataDir / "report.json";
   const fs::path output = dataDir / "game-output.txt";
   std::error_code ec;
   fs::remove(report, ec);
-
   std::vector<std::string> args{HV_GAME_BINARY, shellFlag, "--data-dir", dataDir.string(),
                                 "--script",     script.string(), "--report", report.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -108,15 +107,52 @@ GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::s
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     run.output = std::string("cannot start ") + argv[0] + ": " + strerror(spawned);
-    return run;
+    return -1;
   }
+  return pid;
+}
+
+void Finish(GameRun& run, pid_t pid, const fs::path& dataDir) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.output = ReadText(output);
-  run.report = ReadJson(report);
+  run.output = ReadText(dataDir / "game-output.txt");
+  run.report = ReadJson(dataDir / "report.json");
+}
+
+}  // namespace
+
+GameRun RunScript(const std::string& name, const fs::path& dataDir, const std::string& shellFlag,
+                  const std::vector<std::string>& extraArgs) {
+  GameRun run;
+  run.scriptName = name;
+  const fs::path script = ScriptDir() / name;
+  run.script = ReadJson(script);
+  const pid_t pid = Launch(run, script, dataDir, shellFlag, extraArgs);
+  if (pid > 0) Finish(run, pid, dataDir);
   return run;
+}
+
+std::vector<GameRun> RunScripts(const std::vector<json>& scripts) {
+  constexpr size_t kAtOnce = 4;
+  std::vector<GameRun> runs(scripts.size());
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  for (size_t first = 0; first < scripts.size(); first += kAtOnce) {
+    std::vector<std::pair<size_t, pid_t>> started;
+    for (size_t i = first; i < std::min(scripts.size(), first + kAtOnce); ++i) {
+      dirs.push_back(std::make_unique<ScratchDir>());
+      const fs::path dir = dirs.back()->path();
+      runs[i].scriptName = "script " + std::to_string(i);
+      runs[i].script = scripts[i];
+      const fs::path file = dir / "script.json";
+      std::ofstream(file) << scripts[i].dump();
+      const pid_t pid = Launch(runs[i], file, dir, "--headless", {});
+      if (pid > 0) started.emplace_back(i, pid);
+    }
+    for (const auto& [i, pid] : started) Finish(runs[i], pid, dirs[i]->path());
+  }
+  return runs;
 }
 
 namespace {

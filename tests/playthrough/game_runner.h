@@ -47,6 +47,8 @@ std::filesystem::path ScriptDir();
 // `shellFlag` says otherwise ("--offscreen" draws real frames).
 GameRun RunScript(const std::string& name, const std::filesystem::path& dataDir,
                   const std::string& shellFlag = "--headless", const std::vector<std::string>& extraArgs = {});
+// Plays the scripts given, each in a fresh data directory of its own, several at a time.
+std::vector<GameRun> RunScripts(const std::vector<json>& scripts);
 
 // Plays the script once per test program, on a first start, and keeps the run: the runs are
 // deterministic, and several tests read one run. The data directory stays until the program ends.

@@ -260,6 +260,74 @@ std::vector<std::string> overlapFindings(const std::vector<TextBox>& texts) {
   return out;
 }
 
+std::vector<std::string> strayTextFindings(World& world, const std::vector<const GameObject*>& managers,
+                                           const std::vector<const GameObject*>& loaded) {
+  std::vector<UiDrawItem> items;
+  collectUiDrawList(world, items);
+  std::vector<std::string> out;
+  for (const UiDrawItem& item : items) {
+    if (!item.graphic || item.graphic->kind() != GraphicKind::Text) continue;
+    const auto& text = static_cast<const Text&>(*item.graphic);
+    if (item.alpha <= kSeen || text.drawColor().a <= kSeen || blank(text)) continue;
+    const GameObject* obj = &objectOf(item);
+    const GameObject* manager = nullptr;
+    for (const GameObject* m : managers)
+      if (strictlyBelow(*m, obj)) manager = m;
+    if (!manager) continue;
+    const bool owned = std::any_of(loaded.begin(), loaded.end(), [&](const GameObject* s) { return below(*s, obj); });
+    if (!owned)
+      out.push_back(fmt::format("text {} \"{}\" is drawn, but its screen is not loaded on {}", pathBelow(*manager, *obj),
+                                text.text(), manager->name()));
+  }
+  return out;
+}
+
+std::vector<std::string> showThroughFindings(World& world, const GameObject& root, Vec2 screen, GlTarget& gl) {
+  std::vector<std::string> out;
+  const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  std::vector<UiDrawItem> items;
+  collectUiDrawList(world, items);
+  Picture full;
+  for (size_t index = 0; index < items.size(); ++index) {
+    const UiDrawItem& item = items[index];
+    if (!item.graphic || item.graphic->kind() != GraphicKind::Text || below(root, &objectOf(item))) continue;
+    const auto& text = static_cast<const Text&>(*item.graphic);
+    if (item.alpha <= kSeen || text.drawColor().a <= kSeen || blank(text)) continue;
+    const UiRect t = item.rect->screenBounds();
+    for (size_t j = 0; j < items.size(); ++j) {
+      if (j == index) continue;
+      const UiDrawItem& c = items[j];
+      if (!c.graphic || c.graphic->kind() != GraphicKind::Image || !below(root, &objectOf(c))) continue;
+      const auto& image = static_cast<const Image&>(*c.graphic);
+      if (image.shape != ImageShape::Rect && image.shape != ImageShape::RoundedRect) continue;
+      if (c.alpha * image.drawColor().a < 0.3f) continue;
+      const UiRect b = c.rect->screenBounds();
+      if (b.size.x * b.size.y >= 0.8f * screen.x * screen.y) continue;  // a veil, not a card
+      const float inset = 0.3f * image.cornerRadius * glm::length(Vec2(c.toScreen[0])) + 2;
+      const UiRect inner{{b.min.x + inset, b.min.y + inset}, {b.size.x - 2 * inset, b.size.y - 2 * inset}};
+      const float x0 = std::max(inner.min.x, t.min.x), y0 = std::max(inner.min.y, t.min.y);
+      const float x1 = std::min(inner.max().x, t.max().x), y1 = std::min(inner.max().y, t.max().y);
+      if (x1 - x0 < 4 || y1 - y0 < 4) continue;
+      if (j < index) {
+        // The card was drawn first: the other screen's text sits on top of it.
+        out.push_back(fmt::format("text {} \"{}\" of another screen is drawn over the card {}",
+                                  objectOf(item).name(), text.text(), pathBelow(root, objectOf(c))));
+        break;
+      }
+      if (full.width() == 0) full = gl.draw(world, w, h);
+      const GameObject* textObj = &objectOf(item);
+      const Picture without = gl.draw(world, w, h, [&](const UiDrawItem& i) { return &objectOf(i) == textObj; });
+      const PixelBox box = pixelsOf({{x0, y0}, {x1 - x0, y1 - y0}}, w, h);
+      const int shows = differing(full, without, box);
+      if (shows > std::max(4, box.area() / 400))
+        out.push_back(fmt::format("text {} \"{}\" of another screen shows through the card {} ({} pixels)",
+                                  textObj->name(), text.text(), pathBelow(root, objectOf(c)), shows));
+      break;
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> pixelFindings(World& world, const GameObject& root, Vec2 screen,
                                        const std::vector<TextBox>& texts, GlTarget& gl) {
   std::vector<std::string> out;

@@ -60,6 +60,17 @@ std::vector<std::string> overlapFindings(const std::vector<TextBox>& texts);
 std::vector<std::string> pixelFindings(engine::World& world, const engine::GameObject& root,
                                        engine::Vec2 screen, const std::vector<TextBox>& texts, GlTarget& gl);
 
+// Texts drawn below one of `managers` (the screen managers' objects) that belong to no screen of
+// `loaded`: what a screen that closed left on show.
+std::vector<std::string> strayTextFindings(engine::World& world, const std::vector<const engine::GameObject*>& managers,
+                                           const std::vector<const engine::GameObject*>& loaded);
+
+// Texts of other screens over a card of `root` (a panel smaller than the screen): drawn on top of
+// it, or drawn under it and still showing through, judged by rendering the frame with and
+// without each text.
+std::vector<std::string> showThroughFindings(engine::World& world, const engine::GameObject& root, engine::Vec2 screen,
+                                             GlTarget& gl);
+
 // "Card/Title" for an object below the root ("" for the root itself).
 std::string pathBelow(const engine::GameObject& root, const engine::GameObject& obj);
 

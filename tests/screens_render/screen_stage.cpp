@@ -58,6 +58,21 @@ void ScreenStage::playing(int siGameState) {
   frames(1);
 }
 
+std::vector<const GameObject*> ScreenStage::managers() const {
+  std::vector<const GameObject*> out;
+  for (ScreenManager* m : {hub_->_MainScreenManager.get(), hub_->_SubScreenManager.get(), hub_->_PopupScreenManager.get()})
+    if (m) out.push_back(&m->gameObject());
+  return out;
+}
+
+std::vector<const GameObject*> ScreenStage::loadedScreens() const {
+  std::vector<const GameObject*> out;
+  for (ScreenManager* m : {hub_->_MainScreenManager.get(), hub_->_SubScreenManager.get(), hub_->_PopupScreenManager.get()})
+    if (m)
+      for (GUIItemsManager* s : m->GetCurrentManagers()) out.push_back(&s->gameObject());
+  return out;
+}
+
 DataHandler* ScreenStage::data() const { return DataHandler::_instance.get(); }
 GameModeHandler* ScreenStage::modes() const { return GameModeHandler::_instance.get(); }
 

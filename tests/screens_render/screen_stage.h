@@ -50,6 +50,10 @@ class ScreenStage {
   int settledFrames() const { return settled_; }
 
   engine::World& world() { return *world_; }
+  GUIHandler* hub() const { return hub_; }
+  // The three screen managers' objects, and the roots of the screens loaded on them now.
+  std::vector<const engine::GameObject*> managers() const;
+  std::vector<const engine::GameObject*> loadedScreens() const;
   void frames(int n);
 
  private:

@@ -9,8 +9,10 @@
 #include "tests/screens_render/screen_stage.h"
 
 #include "gameplay/data_handler.h"
+#include "gameplay/hud/gui_handler.h"
 #include "gameplay/hud/hud_scene.h"
 #include "gameplay/modes/game_mode_handler.h"
+#include "gameplay/shot/hooks/gameplay_screen_hook.h"
 #include "gameplay/tutorial/tutorial_page.h"
 #include "gui/gui_items_manager.h"
 #include "screens/bonus_timer_source.h"
@@ -318,6 +320,143 @@ TEST_P(ScreenRenderTest, TextsFitWithoutOverlapAndPanelsShowWhatTheyHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTemplate, ScreenRenderTest, testing::ValuesIn(Rows()), RowTestName);
+
+// ---- screens as play moves on: pop-ups close, the pause and time-out cards come over them, the
+// counters pulse again and again ----------------------------------------------------------------
+
+class PlaySequence : public testing::TestWithParam<Orientation> {
+ protected:
+  static void SetUpTestSuite() { gl_ = GlTarget::create(glError_); }
+  static void TearDownTestSuite() { gl_.reset(); }
+  static std::unique_ptr<GlTarget> gl_;
+  static std::string glError_;
+};
+std::unique_ptr<GlTarget> PlaySequence::gl_;
+std::string PlaySequence::glError_;
+std::string OrientationName(const testing::TestParamInfo<Orientation>& info) { return info.param.name; }
+void PrintTo(const Orientation& o, std::ostream* os) { *os << o.name; }
+
+// A stage in an Arcade game with the gameplay screen open.
+struct InPlay {
+  ScreenStage stage;
+  GameObject* gameplay = nullptr;
+  std::string error;
+  explicit InPlay(const Orientation& o) {
+    if (!stage.setUp(o.width, o.height, error)) return;
+    stage.playing(1);
+    gameplay = stage.open("ui/screens/Gameplay.json", error);
+  }
+  // What the scoring leaves for a goal of 100 on a streak of 1, as the pop-up reads it.
+  void scoredAGoal() {
+    stage.data()->_iComboRef = 1;
+    GameModeHandler* m = stage.modes();
+    m->miBasketScore = 100;
+    m->miBonusScore = 0;
+    m->miBallsAdded = 0;
+    m->mCoins = 5;
+    m->_bIsScoreAdded = false;
+  }
+  GameplayScreenHook* hud() { return GameplayScreenHook::sCurrent.Get(); }
+};
+
+TEST_P(PlaySequence, PopUpsThatClosedAndCaptionsOfPastShotsLeaveNothingOnShow) {
+  ASSERT_NE(gl_, nullptr) << glError_;
+  const Orientation& o = GetParam();
+  InPlay play(o);
+  ASSERT_NE(play.gameplay, nullptr) << play.error;
+  ASSERT_NE(play.hud(), nullptr);
+  const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
+
+  // A goal: its streak line and its pop-up, which leaves by itself.
+  play.scoredAGoal();
+  play.hud()->SetScoreOnCombos("100    0");
+  ASSERT_NE(play.stage.open("ui/screens/ScoreParticle.json", play.error), nullptr) << play.error;
+  play.stage.frames(150);
+  // A miss: its caption and its pop-up.
+  play.hud()->SetGoalParticleText("");
+  play.hud()->SetScoreOnCombos("Missed");
+  ASSERT_NE(play.stage.open("ui/screens/GoalMiss.json", play.error), nullptr) << play.error;
+  bool missedShown = false;
+  for (const TextBox& t : visibleTexts(play.stage.world(), *play.gameplay, size, gl_->atlas()))
+    missedShown |= t.text == "Missed";
+  EXPECT_TRUE(missedShown) << "the miss caption is on show while its pop-up is";
+  play.stage.frames(150);  // the next aim
+
+  for (const std::string& f : strayTextFindings(play.stage.world(), play.stage.managers(), play.stage.loadedScreens()))
+    ADD_FAILURE() << f;
+  for (const TextBox& t : visibleTexts(play.stage.world(), *play.gameplay, size, gl_->atlas())) {
+    EXPECT_EQ(t.text.find("Missed"), std::string::npos) << t.path << " still reads \"" << t.text << "\" at the next aim";
+    EXPECT_NE(t.text, "100    0") << t.path << " still shows the goal's streak line at the next aim";
+  }
+}
+
+TEST_P(PlaySequence, CountersEndEveryPulseAtTheSizeTheyStartedAt) {
+  ASSERT_NE(gl_, nullptr) << glError_;
+  const Orientation& o = GetParam();
+  InPlay play(o);
+  ASSERT_NE(play.gameplay, nullptr) << play.error;
+  const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
+  auto sizes = [&] {
+    std::map<std::string, std::pair<Vec2, float>> out;
+    for (const TextBox& t : visibleTexts(play.stage.world(), *play.gameplay, size, gl_->atlas()))
+      out[t.path] = {t.box, t.fontPx};
+    return out;
+  };
+  const auto before = sizes();
+  ASSERT_TRUE(before.count("TopBar/ScoreBox/Score")) << "the score is not on show";
+  // Goal after goal, each applied as its pop-up closes: the score counts up in steps, each with
+  // a pulse, and the coins, streak and balls pulse with it.
+  for (int goal = 0; goal < 8; ++goal) {
+    play.scoredAGoal();
+    play.stage.data()->_iAwardedCoins += 5;
+    play.stage.modes()->mitotalBalls = 1;
+    play.stage.modes()->UpdateScore();
+    play.stage.frames(45);
+  }
+  play.stage.frames(90);  // the last pulses settle
+  const auto after = sizes();
+  for (const auto& [path, look] : before) {
+    auto it = after.find(path);
+    ASSERT_NE(it, after.end()) << path << " is no longer on show";
+    EXPECT_NEAR(it->second.first.x, look.first.x, 0.01f * look.first.x) << path << ": its rect grew or shrank";
+    EXPECT_NEAR(it->second.first.y, look.first.y, 0.01f * look.first.y) << path << ": its rect grew or shrank";
+    EXPECT_NEAR(it->second.second, look.second, 0.01f * look.second) << path << ": its font size changed";
+  }
+  EXPECT_GT(play.stage.data()->_CurrentScore(), 0) << "the goals were not applied";
+}
+
+TEST_P(PlaySequence, PauseAndTimeOutCardsHideAPopUpStillOpen) {
+  ASSERT_NE(gl_, nullptr) << glError_;
+  const Orientation& o = GetParam();
+  const Vec2 size(static_cast<float>(o.width), static_cast<float>(o.height));
+  struct Over {
+    eScreenManager manager;
+    const char* name;
+  };
+  for (const Over& over : {Over{eScreenManager::Sub, "Pause"}, Over{eScreenManager::Popup, "TimeOut"}}) {
+    InPlay play(o);
+    ASSERT_NE(play.gameplay, nullptr) << play.error;
+    play.scoredAGoal();
+    // The card comes while the goal's pop-up still stands (it leaves 1 s after it opened).
+    play.stage.hub()->LoadScreen(eScreenManager::Popup, "ScoreParticle");
+    play.stage.frames(12);
+    play.stage.hub()->LoadScreen(over.manager, over.name);
+    play.stage.frames(36);
+    const GameObject* top = nullptr;
+    bool popUpStands = false;
+    for (const GameObject* s : play.stage.loadedScreens()) {
+      popUpStands |= s->name() == "ScoreParticle";
+      if (s->name() == over.name) top = s;
+    }
+    ASSERT_NE(top, nullptr) << over.name << " did not open";
+    ASSERT_TRUE(popUpStands) << "the pop-up left before " << over.name << " stood";
+    for (const std::string& f : showThroughFindings(play.stage.world(), *top, size, *gl_))
+      ADD_FAILURE() << over.name << ": " << f;
+    EXPECT_FALSE(visibleTexts(play.stage.world(), *top, size, gl_->atlas()).empty()) << over.name << " shows no text";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, PlaySequence, testing::Values(kPortrait, kLandscape), OrientationName);
 
 // The rows above come from the content folders; the game loads its screens from its own lists.
 // The two must agree, or a screen could escape the render checks (or a row check nothing).

@@ -6,16 +6,19 @@
 #include "engine/physics/physics.h"
 #include "gameplay/shot/flick_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using namespace shottest;
 
-// World points of two screen points 2 units along the camera's rays.
-float SquaredWorldDrag(Stage& s, Vec2 a, Vec2 b) {
-  const engine::Vec3 pa = s.camera().screenPointToRay(a).getPoint(2), pb = s.camera().screenPointToRay(b).getPoint(2);
-  return glm::dot(pb - pa, pb - pa);
+// A drag counts as its share of the screen's shorter side times the control's drag span.
+float SquaredDrag(Stage& s, Vec2 a, Vec2 b) {
+  const engine::Input& in = s.world.input();
+  const float shorter = static_cast<float>(std::min(in.screenWidth(), in.screenHeight()));
+  const Vec2 d = (b - a) / shorter * s.control().mfDragSpan;
+  return glm::dot(d, d);
 }
 
 class FlickControl : public ::testing::Test {
@@ -70,7 +73,7 @@ TEST_F(FlickControl, DragDirectionSetsTheAngleAndTheSpeedTermIsAddedAlongIt) {
   for (const DragCase& c : cases) {
     const Vec2 from{360, 640};
     dragTo(from, from + c.delta);
-    const float expectedSpeed = FlickMath::SpeedTerm(SquaredWorldDrag(s, from, from + c.delta),
+    const float expectedSpeed = FlickMath::SpeedTerm(SquaredDrag(s, from, from + c.delta),
                                                      s.control().mfMinVelocityMag, s.control().mfMaxVelocityMag);
     EXPECT_NEAR(s.control().mfProjectileAngle, c.angle, 1e-3f) << c.name;
     EXPECT_NEAR(s.control().mfCurrentVelocityMag, expectedSpeed, 1e-4f) << c.name;
@@ -103,7 +106,7 @@ TEST_F(FlickControl, SpeedTermGrowsWithTheSquareOfTheDragUntilTheMaximum) {
   EXPECT_NEAR(excess[1] / excess[0], 4.0f, 0.05f);
   EXPECT_NEAR(excess[2] / excess[1], 4.0f, 0.05f);
   // A long drag clamps the whole term at the maximum.
-  s.world.input().pushPointerMove(from + Vec2(480, 300));
+  s.world.input().pushPointerMove(from + Vec2(420, 580));
   s.frame();
   EXPECT_FLOAT_EQ(s.control().mfCurrentVelocityMag, s.control().mfMaxVelocityMag);
 }

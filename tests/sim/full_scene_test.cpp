@@ -82,3 +82,26 @@ TEST(FullScene, TheMenuFliesTheCameraAndHidesTheShooter) {
   EXPECT_GT(glm::length(parts.movingCam->transform().position() - start), 1.0f);
   EXPECT_TRUE(LevelHandler::_instance->PacksLoaded().empty()) << "no pack before a mode is chosen";
 }
+
+TEST(FullScene, TheBallLeavesTheHandWithinAFifthOfASecondOfTheLift) {
+  FullScene f;
+  BBGameManager::_siGameState = 1;
+  f.load();
+  f.world.input().setScreenSize(720, 1280);
+  BBGameManager* gm = BBGameManager::sInstance.get();
+  BBSideControlHandler* flick = BBSideControlHandler::sinstance.get();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(flick, nullptr);
+  ASSERT_TRUE(f.runUntil([&] { return flick->AcceptsPress(); }, 5.0, 1.0f / 60));
+  // A press held until the shooter stands in his aiming pose, then a drag and the lift.
+  f.world.input().pushPointerDown({216, 448});
+  f.run(1.0, 1.0f / 60);
+  f.world.input().pushPointerMove({330, 640});
+  f.run(1.0 / 60, 1.0f / 60);
+  f.world.input().pushPointerUp({330, 640});
+  const double lift = f.world.time().now();
+  ASSERT_TRUE(f.runUntil([&] { return flick->mePlayerState == ePlayerState::Release; }, 1.0, 1.0f / 60))
+      << "the ball was never thrown";
+  EXPECT_LE(f.world.time().now() - lift, 0.2 + 1.0 / 60) << "the throw keeps the ball in hand too long";
+  EXPECT_EQ(flick->_GoThrowedBall->name(), "FlickedObject");
+}

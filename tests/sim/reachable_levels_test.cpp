@@ -205,7 +205,7 @@ TEST(EveryLevel, TheSearchFindsNothingBeyondTheFlicksReach) {
   far._PlayerInfo._iArcRadius = 8;
   far._PlayerInfo._iPosNumber = 1;
   Level near = far;
-  near._PlayerInfo._iArcRadius = 3;
+  near._PlayerInfo._iArcRadius = 4;  // the nearest any level stands
   editor->_Levels = {far, near};
   for (int i = 0; i < 2; ++i) {
     ASSERT_FALSE(editor->LoadNextLevel(i));
@@ -215,13 +215,13 @@ TEST(EveryLevel, TheSearchFindsNothingBeyondTheFlicksReach) {
     Shot shot{f, parts, parts.player->transform().transformPoint(local),
               FlickMath::Normalised(parts.controller->transform().forward()), Vec3(0), Vec3(0), Vec3(0)};
     shot.minSpeed = parts.flickMinVelocityMag;
-    shot.maxSpeed = parts.flickMinVelocityMag + 0.5f;
+    shot.maxSpeed = parts.flickMinVelocityMag + 1.0f;
     shot.right = FlickMath::RightHandAxis(shot.forward);
     shot.base = FlickMath::BaseVelocity(shot.forward, shot.right);
     shot.ringInPole = parts.basketPole->transform().inverseTransformPoint(parts.ring->transform().position());
     if (i == 0)
       EXPECT_TRUE(shot.Search(0).empty()) << "8 m is out of a weak flick's reach";
     else
-      EXPECT_FALSE(shot.Search(0).empty()) << "3 m is within it";
+      EXPECT_FALSE(shot.Search(0).empty()) << "4 m is within it";
   }
 }

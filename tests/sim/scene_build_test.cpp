@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "basket.rimInnerRadius"},
                       BadData{"scene/stage.json", "\"goal\": {\"y\": -0.16", "\"goal\": {\"y\": 0.2", "triggers.goal.y"},
                       BadData{"scene/stage.json", "\"tiers\": 6,", "", "stadium.tiers"},
-                      BadData{"scene/play.json", "\"maxVelocityMag\": 9.0", "\"maxVelocityMag\": 0.5",
+                      BadData{"scene/play.json", "\"maxVelocityMag\": 5.5", "\"maxVelocityMag\": 0.5",
                               "flick.maxVelocityMag"},
                       BadData{"scene/play.json", "\"endOnEither\": false},\n   {\"startPosition\": [-12",
                               "\"endOnEither\": 3},\n   {\"startPosition\": [-12", "menuCamera.legs[0].endOnEither"},

@@ -42,6 +42,17 @@ def chip(name, icon, icon_color, value_name, value, rect, ls=None, delay=0.0, ca
     return Group(name, rect, kids, anim="down", delay=delay, ls=ls, image=card(color="#13214AD9", radius=28, border=2))
 
 
+def clock(name, size):
+    """A clock face drawn from shapes: a ring, two hands and a centre dot."""
+    hand = lambda n, length, angle: E(n, dict(R(0.5, 0.5, 0, 0, size * 0.09, length, pivot=(0.5, 0.08)),
+                                            rotation=[0, 0, angle]),
+                                      image={"shape": "roundedRect", "radius": size * 0.04, "color": WHITE,
+                                             "raycastTarget": False})
+    return [Icon(name + "Face", R(0.5, 0.5, 0, 0, size, size), "ring", WHITE),
+            hand(name + "Minute", size * 0.36, 0), hand(name + "Hour", size * 0.26, -120),
+            Icon(name + "Pin", R(0.5, 0.5, 0, 0, size * 0.16, size * 0.16), "disc", WHITE)]
+
+
 def gameplay():
     top = S(0, 1, 1, 1, 0, 170, pivot=(0.5, 1))
     pause = E("Pause", R(1, 1, -20, -22, 96, 96, pivot=(1, 1)),
@@ -128,7 +139,7 @@ def tap_to_play():
                item="Button", anim="pop", delay=0.1, ls=R(0.5, 0.18, 0, 0, 460, 132))
     hint = Group("Hint", R(0.5, 0.2, 0, 130, 620, 60), [
         Icon("HintIcon", R(0, 0.5, 40, 0, 40, 40), "up", GOLD),
-        T("HintText", S(0, 0, 1, 1, -90, 0, x=30), "Flick up to shoot at the basket", 28, MUTED),
+        T("HintText", S(0, 0, 1, 1, -90, 0, x=30), "Flick up and towards the basket", 28, MUTED),
     ], anim="up", delay=0.2, ls=R(0.5, 0.18, 0, 118, 620, 60))
     return screen("TapToPlay", "TapToPlay", ORDER_MAIN, [shade, button, hint])
 
@@ -136,24 +147,27 @@ def tap_to_play():
 def score_particle():
     # Rows of the breakdown: label on the left, value on the right; the coins line sits in the
     # bottom row until the scoring moves it into whichever row it leaves free.
-    rows = [("Quick", 0), ("Balls", -52), ("Middle", -104)]
+    # The card hangs from its top edge; the screen moves the filled rows up and gives up the
+    # height of the empty ones, so the rows are anchored to the top too.
+    rows = [("Quick", -190), ("Balls", -242), ("Middle", -294)]
     kids = [
         T("Caption", R(0.5, 1, 0, -44, 440, 60), "", 40, GOLD, outline="#0A1430C0", anim="stay"),
         T("Score", R(0.5, 1, -30, -112, 260, 84), "", 66, WHITE, outline="#0A1430C0", anim="stay"),
         T("Combos", R(0.5, 1, 150, -116, 160, 60), "", 32, ORANGE, anim="stay"),
     ]
     for row, y in rows:
-        kids.append(T(row + "Label", R(0.5, 0.5, -70, y - 10, 300, 46), "", 28, MUTED, "middleLeft", wrap=False,
+        kids.append(T(row + "Label", R(0.5, 1, -70, y, 300, 46), "", 28, MUTED, "middleLeft", wrap=False,
                       anim="stay"))
-        kids.append(T(row + "Value", R(0.5, 0.5, 130, y - 10, 140, 46), "", 30, WHITE, "middleRight", wrap=False,
+        kids.append(T(row + "Value", R(0.5, 1, 130, y, 140, 46), "", 30, WHITE, "middleRight", wrap=False,
                       anim="stay"))
     # Wide enough for the scoring's padded coins text ("           +5").
-    kids.append(T("CoinsValue", R(0.5, 0.5, 100, rows[2][1] - 10, 200, 46), "", 30, GOLD, "middleRight", wrap=False,
+    kids.append(T("CoinsValue", R(0.5, 1, 100, rows[2][1], 200, 46), "", 30, GOLD, "middleRight", wrap=False,
                   anim="stay"))
     kids.append(dict(T("BallValue", R(0.5, 0, 0, 30, 200, 40), "", 24, MUTED), active=False))
-    panel = Group("Card", R(0.5, 0.62, 0, 0, 480, 380), kids, anim="rise",
-                  image=card(color="#13214AEB", radius=36, border=4, edge="#FFD23F99"),
-                  ls=R(0.5, 0.43, 0, 0, 480, 380))
+    # In landscape the card keeps to the left half, clear of the hoop.
+    panel = Group("Card", R(0.5, 0.62, 0, 170, 480, 350, pivot=(0.5, 1)), kids, anim="rise",
+                  image=card(color="#13214A", radius=36, border=4, edge="#FFD23F99"),
+                  ls=R(0.3, 0.5, 0, 175, 480, 350, pivot=(0.5, 1)))
     fields = {
         "_ParticleText": "Card/Caption",
         "_ScoreText": "Card/Score",
@@ -171,11 +185,11 @@ def score_particle():
 
 
 def goal_miss():
-    badge = Group("MissBadge", R(0.5, 0.62, 0, 0, 170, 170), [
+    badge = Group("MissBadge", R(0.5, 0.56, 0, 0, 170, 170), [
         Icon("MissIcon", R(0.5, 0.5, 0, 0, 92, 92), "cross", WHITE),
     ], anim="rise", image={"shape": "circle", "color": RED_DARK, "gradient": RED, "border": 5,
                            "borderColor": "#FFFFFFB0", "raycastTarget": False},
-        ls=R(0.5, 0.45, 0, 0, 170, 170))
+        ls=R(0.3, 0.45, 0, 0, 170, 170))
     return screen("GoalMiss", "ScoreParticleManager", ORDER_POPUP, [badge], blocks_pointer=False)
 
 
@@ -186,18 +200,18 @@ def bonus_popup():
                  "borderColor": "#FFFFFFB0", "raycastTarget": False}, animations=[breathe(0.1, 0.6)]),
         T("Title", R(0.5, 0.5, 0, -10, 460, 70), "BONUS SHOT!", 54, GOLD, outline="#0A1430C0"),
         T("Subtitle", R(0.5, 0.5, 0, -70, 460, 44), "The next shot is free", 28, WHITE),
-    ], anim="rise", image=card(color="#13214AEB", radius=36, border=4, edge="#FFD23F99"),
+    ], anim="rise", image=card(color="#13214A", radius=36, border=4, edge="#FFD23F99"),
         ls=R(0.5, 0.45, 0, 0, 500, 250))
     return screen("Bonus_Popup", "ScoreParticleManager", ORDER_POPUP, [panel], blocks_pointer=False)
 
 
 def time_out():
     banner = Group("Banner", S(0, 0.55, 1, 0.55, 0, 170), [
-        E("ClockBadge", R(0.5, 0.5, -230, 0, 110, 110), [Icon("ClockIcon", R(0.5, 0.5, 0, 0, 64, 64), "pause", WHITE)],
+        E("ClockBadge", R(0.5, 0.5, -230, 0, 110, 110), clock("Clock", 68),
           image={"shape": "circle", "color": RED_DARK, "gradient": RED, "border": 4, "borderColor": "#FFFFFFB0",
                  "raycastTarget": False}),
         T("Title", R(0.5, 0.5, 60, 0, 440, 110), "TIME OUT", 78, WHITE, outline="#0A1430C0"),
-    ], anim="left", image={"color": "#C9303FE6", "gradient": "#FF5A67E6", "gradientDirection": "horizontal",
+    ], anim="left", image={"color": "#C9303F", "gradient": "#FF5A67", "gradientDirection": "horizontal",
                            "raycastTarget": False}, ls=S(0, 0.5, 1, 0.5, 0, 170))
     return screen("TimeOut", "ScoreParticleManager", ORDER_POPUP, [banner], blocks_pointer=False)
 

@@ -12,7 +12,7 @@ import json
 # ---- palette (shared with the menus, so play and menus read as one game) --------------------
 
 NAVY = "#0A1430"
-PANEL = "#13214AF2"
+PANEL = "#13214A"
 PANEL_EDGE = "#3A5BC7"
 ORANGE = "#FF8A1F"
 ORANGE_DARK = "#F05A00"
