@@ -18,8 +18,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	@bash scripts/play.sh $(BUILD) $(ARGS)
+# play builds the game quietly: build lines show only while something is being built.
+play: configure
+	@JOBS=$(JOBS) bash scripts/play.sh $(BUILD) $(ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)

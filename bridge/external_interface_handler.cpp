@@ -1,6 +1,8 @@
 #include "bridge/external_interface_handler.h"
 
 #include "bridge/bridge_text.h"
+#include "bridge/desktop_replies.h"
+#include "engine/platform/services.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -33,6 +35,15 @@ engine::Routine ReadScreenAtEndOfFrame() {
 }
 
 }  // namespace
+
+std::string DesktopShare::ScoreText(const std::string& requestData) {
+  // "350" or "id_350": the score is the last field.
+  const size_t cut = requestData.rfind('_');
+  const std::string score = cut == std::string::npos ? requestData : requestData.substr(cut + 1);
+  return "I scored " + (score.empty() ? std::string("big") : score) + " in Hoopvane! Can you beat it? " + kStorePage;
+}
+
+std::string DesktopShare::AppText() { return std::string("Hello, This is Hoopvane\n\n") + kStorePage; }
 
 engine::Ref<ExternalInterfaceHandler> ExternalInterfaceHandler::mInstance;
 engine::Ref<AdsPacing> ExternalInterfaceHandler::mAdsHander;
@@ -122,12 +133,40 @@ bool ExternalInterfaceHandler::HandleRequest(eEXTERNAL_REQ_TYPE eRequestType, co
       break;
     case T::Send_Score:
     case T::Send_Achievement:
-    case T::Show_Score:
-    case T::Show_Achievement:
     case T::SignIn:
     case T::SignOut:
       Receiver("GoogleSignIn_true");
       break;
+    case T::Show_Score:
+      Receiver("GoogleSignIn_true");
+      // No game service to show its board: the desktop shows its own.
+      if (DesktopReplies* desk = DesktopReplies::sCurrent.Get()) desk->ShowLeaderboard();
+      break;
+    case T::Show_Achievement:
+      Receiver("GoogleSignIn_true");
+      if (DesktopReplies* desk = DesktopReplies::sCurrent.Get()) desk->ShowAchievements();
+      break;
+    case T::MoreGames:
+      if (OnCallBack) {
+        engine::log::info("Default Case");
+        Receiver("true");
+      }
+      engine::platform::openInBrowser(DesktopShare::kMoreGamesPage);
+      break;
+    case T::ShareScore:
+    case T::ShareApp: {
+      if (OnCallBack) {
+        engine::log::info("Default Case");
+        Receiver("true");
+      }
+      // No share sheet: the text goes to the clipboard, and a notice says so.
+      const std::string text = eRequestType == T::ShareScore ? DesktopShare::ScoreText(strData) : DesktopShare::AppText();
+      const bool copied = engine::platform::copyToClipboard(text);
+      engine::log::info(copied ? "Share: copied to the clipboard: " + text : "Share: no clipboard to copy to: " + text);
+      if (DesktopReplies* desk = DesktopReplies::sCurrent.Get())
+        desk->ShowToast(copied ? "Copied to the clipboard: paste it to share" : "Nothing to share with here");
+      break;
+    }
     case T::RateApplication:
       if (AdvanceRatePacing()) engine::log::info("Rate App Called");
       break;

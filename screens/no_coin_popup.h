@@ -10,6 +10,7 @@ class NoCoinPopup : public HoopScreen {
 
   void awake() override;
   void start() override;
+  void onDestroy() override;
 
  protected:
   void OnItem(const std::string&) override {}

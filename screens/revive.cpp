@@ -89,6 +89,8 @@ void Revive::Buy() {
     data->_iReviveCoins = data->_iReviveCoins > INT_MAX / 2 ? INT_MAX : data->_iReviveCoins * 2;
     DoRevive();
   } else {
+    // The notice is modal: the offer under it takes no tap or back press until it has gone.
+    SetEnable(false);
     Open("NoCoinPopup", Hooks().PopupScreenManager());
   }
 }

@@ -2,6 +2,7 @@
 
 #include "screens/credits_page.h"
 #include "screens/current_selection_script.h"
+#include "screens/desktop_panels.h"
 #include "screens/game_pause.h"
 #include "screens/gameover_script.h"
 #include "screens/loading_canvas_script.h"
@@ -50,6 +51,9 @@ void RegisterScreenClasses() {
   RegisterScreenClass<SettingsScript>("SettingsScript", SettingsScript::Fields().Parser());
   RegisterScreenClass<CurrentSelectionScript>("CurrentSelectionScript");
   RegisterScreenClass<SplashCanvasScript>("SplashCanvasScript");
+  RegisterScreenClass<AchievementsPanel>("AchievementsPanel");
+  RegisterScreenClass<LeaderboardOffline>("LeaderboardOffline");
+  RegisterScreenClass<DesktopToast>("DesktopToast");
   RegisterScrollSnapKey();
   RegisterShopModelKinds();
   RegisterScreenClass<Shop>("Shop");
@@ -77,6 +81,9 @@ const std::vector<MenuTemplate>& MenuTemplates() {
       {"SettingsCanvasAndroidRizevoze", "ui/menus/SettingsCanvasAndroidRizevoze.json", M::Sub},
       {"CurrentSelection", "ui/menus/CurrentSelection.json", M::Sub},
       {"SplashCanvas", "ui/menus/SplashCanvas.json", M::None},
+      {"AchievementsPanel", "ui/menus/AchievementsPanel.json", M::Popup},
+      {"LeaderboardOffline", "ui/menus/LeaderboardOffline.json", M::Popup},
+      {"DesktopToast", "ui/menus/DesktopToast.json", M::Popup},
       {"ShopPage", "ui/shop/ShopPage.json", M::Sub},
       {"BallsSelection", "ui/shop/BallsSelection.json", M::Sub},
       {"PlayerShop", "ui/shop/PlayerShop.json", M::Sub},

@@ -1,5 +1,6 @@
 #include "screens/screens_area.h"
 
+#include "screens/desktop_panels.h"
 #include "screens/screen_classes.h"
 #include "screens/splash_screen_handler.h"
 
@@ -9,6 +10,7 @@
 
 bool registerScreensArea(engine::World& pWorld, std::string& pError) {
   RegisterScreenClasses();
+  ConnectDesktopPanels();
   static bool added = false;
   if (!added) {
     added = true;

@@ -23,6 +23,24 @@ const ScreenFields<SettingsScript>& SettingsScript::Fields() {
   return fields;
 }
 
+namespace {
+engine::GameObject* FindNamed(engine::GameObject& pRoot, const std::string& pName) {
+  for (engine::GameObject* c : pRoot.children()) {
+    if (c->name() == pName) return c;
+    if (engine::GameObject* below = FindNamed(*c, pName)) return below;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void SettingsScript::ShowMicChoice() {
+  // The choice in force carries a check mark (the bridge keeps the state).
+  ExternalInterfaceHandler* bridge = ExternalInterfaceHandler::mInstance.get();
+  const bool on = bridge && bridge->IsMicOn();
+  if (engine::GameObject* mark = FindNamed(gameObject(), "OnMark")) mark->setActive(on);
+  if (engine::GameObject* mark = FindNamed(gameObject(), "OffMark")) mark->setActive(!on);
+}
+
 void SettingsScript::ShowShadowIndicators(bool pShadowsOn) {
   SetShown(_ImgLeft, pShadowsOn);
   SetShown(_ImgRight, !pShadowsOn);
@@ -32,6 +50,7 @@ void SettingsScript::start() {
   // The shadow option is not offered on this screen.
   SetShown(ShadowObjects, false);
   SetShown(ShadowText, false);
+  ShowMicChoice();
   BeginEntry(nullptr);
   ShowShadowIndicators(world().prefs().getInt(PrefKeys::Shadows) == 0);
   ScreenHooks& hooks = Hooks();
@@ -58,8 +77,13 @@ void SettingsScript::update() {
 
 void SettingsScript::OnItem(const std::string& pName) {
   if (pName == "Shadow") ToggleShadow();
-  else if (pName == "OptOutOn") SendIgnoringReply(eEXTERNAL_REQ_TYPE::MicStatus, "1");
-  else if (pName == "OptOutOff") SendIgnoringReply(eEXTERNAL_REQ_TYPE::MicStatus, "0");
+  else if (pName == "OptOutOn") {
+    SendIgnoringReply(eEXTERNAL_REQ_TYPE::MicStatus, "1");
+    ShowMicChoice();
+  } else if (pName == "OptOutOff") {
+    SendIgnoringReply(eEXTERNAL_REQ_TYPE::MicStatus, "0");
+    ShowMicChoice();
+  }
   else if (pName == "PrivacyPolicy") OpenURL(_PrivacyPolicySite + "/privacy-policy/");
   else if (pName == "Back") LeaveSettings();
 }

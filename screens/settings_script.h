@@ -35,6 +35,8 @@ class SettingsScript : public HoopScreen {
   void ToggleShadow();
   void LeaveSettings();
   void ShowShadowIndicators(bool pShadowsOn);
+  // Marks the sound-recognition choice in force (On or Off).
+  void ShowMicChoice();
 
   float mfLastSound = -1;
   float mfLastMusic = -1;

@@ -11,6 +11,8 @@
 #include "gui/screen_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/scene3d/camera.h"
+#include "gameplay/shot/object_collection.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -168,10 +170,22 @@ void GamePlayScript::ShowCancelMarker(const engine::Vec3& pWorldPosition) {
   if (!marker) return;
   marker->setActive(true);
   if (auto* rt = marker->getComponent<engine::RectTransform>()) {
-    engine::Vec3 screen = pWorldPosition;
-    if (auto* canvas = gameObject().getComponent<engine::Canvas>())
-      if (engine::Camera* cam = canvas->camera.get()) screen = cam->worldToScreenPoint(pWorldPosition);
-    rt->setPosition({screen.x, screen.y, 0});
+    // Where the finger reached the edge: the canvas camera's screen point of the marker's world
+    // point (the pointer itself when there is no such camera), kept whole on the screen.
+    const engine::Input& input = world().input();
+    engine::Vec2 at = input.pointerPosition();
+    ObjectCollection* oc = ObjectCollection::instance.get();
+    if (engine::Camera* ui = oc ? oc->_UICamera.get() : nullptr) {
+      const engine::Vec3 p = ui->worldToScreenPoint(pWorldPosition);
+      at = {p.x, p.y};
+    }
+    const engine::UiRect bounds = rt->screenBounds();
+    const engine::Vec2 half = bounds.size * 0.5f;
+    const engine::Vec2 screen(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
+    at = glm::clamp(at, half, glm::max(half, screen - half));
+    const engine::Vec3 now = rt->position();
+    const engine::Vec2 centre = bounds.min + half;
+    rt->setPosition({now.x + at.x - centre.x, now.y + at.y - centre.y, now.z});
   }
   if (auto* pulse = marker->getComponent<AnimationWithCurves_UI>()) pulse->Animate();
 }

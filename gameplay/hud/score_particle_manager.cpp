@@ -81,6 +81,19 @@ void ScoreParticleManager::StackFilledRows() {
       for (int i = 0; i < 3; ++i)
         if (const GUIAnimationState* v = AnimatorOf(rows[i].value)->GetAnimationStateWithType(kLooks[0]))
           if (std::abs(v->_Position.y - c->_Position.y) < 0.5f) coinsRow = i;
+  // What a row earned reads as such: "Time  +5 s", "Ball  +1" (the scoring writes the bare count).
+  for (const Row& r : rows) {
+    std::string label = r.label->text(), value = r.value->text();
+    auto trim = [](std::string& s) {
+      s.erase(0, s.find_first_not_of(' '));
+      s.erase(s.find_last_not_of(' ') + 1);
+    };
+    trim(label);
+    trim(value);
+    if (value.empty() || value[0] == '+') continue;
+    if (label == "Time") r.value->setText("+" + value + " s");
+    else if (label == "Ball") r.value->setText("+" + value);
+  }
   int slot = 0;
   for (int i = 0; i < 3; ++i) {
     if (Blank(rows[i].label) && Blank(rows[i].value)) continue;

@@ -53,8 +53,9 @@ def main_menu():
         # A 100 px line is 118 px tall in the UI font: the rect holds the whole line.
         T("Logo", R(0.5, 0.5, 0, -22, 660, 124), "HOOPVANE", 100, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}, shadow={"color": "#00000080", "distance": [0, -8]}),
-        T("Tagline", R(0.5, 0, 0, 14, 620, 44, pivot=(0.5, 0)), "Flick. Shoot. Score.", 30, MUTED, bold=False,
-          item=False),
+        E("TaglinePill", R(0.5, 0, 0, 10, 380, 52, pivot=(0.5, 0)), [
+            T("Tagline", S(w=-24, h=-8), "Flick. Shoot. Score.", 30, WHITE, bold=False, item=False)],
+          image={"shape": "roundedRect", "radius": 26, "color": "#0A1430C8", "raycastTarget": False}),
     ], anim="pop", delay=0.05, ls=R(0.27, 0.62, 0, 0, 660, 250, scale=0.9))
 
     modes = Group("Modes", R(0.5, 0.5, 0, -60, 600, 330), [
@@ -74,27 +75,47 @@ def main_menu():
                animations=[pulse(0.035, 1.3)]),
     ], anim="up", delay=0.1, ls=R(0.73, 0.58, 0, 0, 600, 330, scale=0.9))
 
-    def tile(name, label, icon, color, dark, x, label_name=None, anims=()):
-        return Button(name, R(0.5, 0.5, x, 0, 196, 170), color=color, dark=dark, icon=icon, icon_size=64,
-                      icon_rect=R(0.5, 1, 0, -56, 64, 64), label=label, size=28,
-                      label_rect=R(0.5, 0, 0, 30, 184, 52), label_name=label_name, radius=30,
-                      animations=list(anims))
+    def tile(name, label, icon, color, dark, x, label_name=None, anims=(), drawn=None):
+        """A big tile: an icon over its caption; `drawn` is an icon made of shapes instead."""
+        b = Button(name, R(0.5, 0.5, x, 0, 196, 170), color=color, dark=dark, icon=None if drawn else icon,
+                   icon_size=64, icon_rect=R(0.5, 1, 0, -56, 64, 64), label=label, size=28,
+                   label_rect=R(0.5, 0, 0, 30, 184, 52), label_name=label_name, radius=30,
+                   animations=list(anims))
+        if drawn:
+            b["children"].insert(0, E(name + "Icon", R(0.5, 1, 0, -56, 72, 72), drawn))
+        return b
+
+    def shape(n, rect, **img):
+        img.setdefault("raycastTarget", False)
+        return E(n, rect, image=img)
+
+    # A shopping bag: a handle over a body with a coin on it.
+    bag = [shape("Handle", R(0.5, 1, 0, -2, 38, 38, pivot=(0.5, 1)), icon="ring", color=WHITE),
+           shape("Body", R(0.5, 0, 0, 2, 62, 50, pivot=(0.5, 0)), shape="roundedRect", radius=10, color=WHITE),
+           shape("Coin", R(0.5, 0, 0, 14, 26, 26, pivot=(0.5, 0)), icon="coin", color=PURPLE_DARK)]
+    # A video screen with a play mark: free coins come from watching one.
+    video = [shape("Screen", R(0.5, 0.5, 0, 4, 70, 50), shape="roundedRect", radius=10, color=WHITE),
+             shape("Play", R(0.5, 0.5, 2, 4, 28, 28), icon="play", color="#E08A00"),
+             shape("Stand", R(0.5, 0.5, 0, -28, 30, 8), shape="roundedRect", radius=4, color=WHITE)]
 
     tiles = Group("Tiles", R(0.5, 0, 0, 250, 640, 170), [
-        tile("Store", "Store", "coins", PURPLE, PURPLE_DARK, -216, anims=[pulse(0.04, 1.2)]),
+        tile("Store", "Store", "coins", PURPLE, PURPLE_DARK, -216, anims=[pulse(0.04, 1.2)], drawn=bag),
         tile("Claim", " Free Coins ", "gift", "#FFC21F", "#E08A00", 0, label_name="ClaimText",
-             anims=[pulse(0.06, 0.9)]),
+             anims=[pulse(0.06, 0.9)], drawn=video),
         tile("DailyRewards", "Rewards", "reward", GREEN, GREEN_DARK, 216),
     ], anim="up", delay=0.16, ls=R(0.27, 0, 0, 215, 640, 170, scale=0.85))
 
-    def round_button(name, icon, x, color=NAVY2, dark=INK):
-        return Button(name, R(0.5, 0.5, x, 0, 96, 96), icon=icon, icon_size=50, color=color, dark=dark, radius=48)
+    def round_button(name, icon, x, caption, color=NAVY2, dark=INK):
+        b = Button(name, R(0.5, 0.5, x, 22, 88, 88), icon=icon, icon_size=46, color=color, dark=dark, radius=44)
+        b["children"].append(T(name + "Caption", R(0.5, 0, 0, -20, 120, 30, pivot=(0.5, 0.5)), caption, 20, MUTED,
+                               item=False))
+        return b
 
-    bottom = Group("BottomBar", S(0, 0, 1, 0, h=130, pivot=(0.5, 0)), [
-        round_button("Achievements", "star", -180),
-        round_button("LeaderBoard", "leaderboard", -60),
-        round_button("MoreGames", "add", 60),
-        round_button("Credits", "heart", 180),
+    bottom = Group("BottomBar", S(0, 0, 1, 0, h=150, pivot=(0.5, 0)), [
+        round_button("Achievements", "star", -180, "Awards"),
+        round_button("LeaderBoard", "leaderboard", -60, "Ranks"),
+        round_button("MoreGames", "add", 60, "More"),
+        round_button("Credits", "heart", 180, "Credits"),
         Button("BackToMenu", R(1, 0.5, -28, 0, 96, 96, pivot=(1, 0.5)), icon="close", icon_size=46, color=RED,
                dark=RED_DARK, radius=48),
     ], anim="up", delay=0.22)
@@ -211,17 +232,17 @@ def no_coin_popup():
 
 def gameover():
     header = Group("Header", S(0, 1, 1, 1, h=300, pivot=(0.5, 1)), [
-        T("GameOverTitle", R(0.5, 1, 0, -150, 660, 90), " Out Of Balls ! ", 62, ORANGE, item=False,
+        T("GameOverTitle", R(0.5, 1, 0, -150, 520, 90), " Out Of Balls ! ", 56, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
         # A new best: under the title in portrait; in landscape over the score card, clear of the
         # bonus panel on the right.
         Group("HighScore", R(0.5, 1, 0, -230, 560, 56), [
             T("HighScoreText", S(), "", 40, GOLD, item=False, animations=[pulse(0.06, 0.8)]),
         ], anim="pop", delay=0.3, ls=R(0.27, 1, 0, -230, 560, 56)),
-        E("HighScoreParticle", R(0.5, 1, 0, -150, 700, 90), [
-            E("Star1", R(0, 0.5, 20, 0, 52, 52), image={"icon": "star", "color": GOLD, "raycastTarget": False},
+        E("HighScoreParticle", R(0.5, 1, 0, -150, 620, 90), [
+            E("Star1", R(0, 0.5, 24, 0, 48, 48), image={"icon": "star", "color": GOLD, "raycastTarget": False},
               animations=[spin(-180)]),
-            E("Star2", R(1, 0.5, -20, 0, 52, 52), image={"icon": "star", "color": GOLD, "raycastTarget": False},
+            E("Star2", R(1, 0.5, -24, 0, 48, 48), image={"icon": "star", "color": GOLD, "raycastTarget": False},
               animations=[spin(180)]),
         ], active=False),
         E("CoinsPill", R(1, 1, -24, -22, 240, 70, pivot=(1, 1)), [
@@ -372,9 +393,22 @@ def credits():
     return screen("CreditsPage", "CreditsPage", POPUP, [Dim(), card])
 
 
+def music_note(name):
+    """A quaver drawn from shapes: a head, a stem and a flag."""
+    img = lambda **k: dict(k, raycastTarget=False)
+    return E(name, R(0, 0.5, 30, 0, 52, 52), [
+        E("Head", R(0.5, 0.5, -8, -14, 24, 20), image=img(shape="circle", color=ORANGE)),
+        E("Stem", R(0.5, 0.5, 3, 4, 6, 40), image=img(shape="roundedRect", radius=3, color=ORANGE)),
+        E("Flag", dict(R(0.5, 0.5, 10, 18, 16, 6), rotation=[0, 0, -35]),
+          image=img(shape="roundedRect", radius=3, color=ORANGE)),
+    ])
+
+
 def slider_row(name, label, icon, y, path):
+    art = music_note(name + "Icon") if icon == "music" else \
+        E(name + "Icon", R(0, 0.5, 30, 0, 52, 52), image={"icon": icon, "color": ORANGE, "raycastTarget": False})
     return E(name + "Row", R(0.5, 1, 0, y, 540, 100), [
-        E(name + "Icon", R(0, 0.5, 30, 0, 52, 52), image={"icon": icon, "color": ORANGE, "raycastTarget": False}),
+        art,
         T(name + "Label", R(0, 0.5, 70, 24, 300, 44, pivot=(0, 0.5)), label, 30, WHITE, "middleLeft", item=False),
         E(name + "Slider", R(0, 0.5, 74, -22, 440, 28, pivot=(0, 0.5)), [
             E("Fill", S(), image={"shape": "roundedRect", "radius": 14, "color": ORANGE_DARK, "gradient": ORANGE,
@@ -400,8 +434,13 @@ def settings(name, with_mic):
     y = -400
     if with_mic:
         kids.append(T("MicLabel", R(0.5, 1, 0, y, 540, 44), "Sound recognition", 30, WHITE, item=False))
-        kids.append(Button("OptOutOn", R(0.5, 1, -120, y - 90, 220, 84), "On", 32, GREEN, GREEN_DARK))
-        kids.append(Button("OptOutOff", R(0.5, 1, 120, y - 90, 220, 84), "Off", 32, RED, RED_DARK))
+        mark = lambda n: dict(E(n, R(1, 1, -8, -8, 34, 34, pivot=(1, 1)), [
+            E(n + "Icon", R(0.5, 0.5, 0, 0, 22, 22), image={"icon": "check", "color": GREEN_DARK, "raycastTarget": False})],
+            image={"shape": "circle", "color": WHITE, "raycastTarget": False}), active=False)
+        kids.append(Button("OptOutOn", R(0.5, 1, -120, y - 90, 220, 84), "On", 32, GREEN, GREEN_DARK,
+                           extra=[mark("OnMark")]))
+        kids.append(Button("OptOutOff", R(0.5, 1, 120, y - 90, 220, 84), "Off", 32, RED, RED_DARK,
+                           extra=[mark("OffMark")]))
         y -= 190
     kids.append(Button("PrivacyPolicy", R(0.5, 0, 0, 190, 400, 84), "Privacy Policy", 30, NAVY2, INK))
     kids.append(Button("Back", R(0.5, 0, 0, 76, 280, 96), "Done", 36, BLUE, BLUE_DARK, anim="pop", delay=0.15))
@@ -417,14 +456,15 @@ def settings(name, with_mic):
 
 def current_selection():
     def choice(name, label, icon, x, button):
-        return E(name, R(0.5, 0.5, x, 40, 250, 340), [
-            E(name + "Art", R(0.5, 1, 0, -40, 150, 150, pivot=(0.5, 1)), [
+        return E(name, R(0.5, 0.5, x, 30, 250, 360), [
+            E(name + "Art", R(0.5, 1, 0, -22, 140, 140, pivot=(0.5, 1)), [
                 E(name + "Icon", R(0.5, 0.5, 0, 0, 96, 96), image={"icon": icon, "color": WHITE,
                                                                   "raycastTarget": False})],
               image={"shape": "circle", "color": ORANGE_DARK, "gradient": ORANGE, "raycastTarget": False},
               animations=[pulse(0.04, 1.5)]),
-            T(name + "Label", R(0.5, 0, 0, 130, 230, 44), label, 30, WHITE, item=False),
-            Button(button, R(0.5, 0, 0, 30, 200, 76), "Change", 28, BLUE, BLUE_DARK),
+            T(name + "Label", R(0.5, 0, 0, 138, 230, 44), label, 30, WHITE, item=False),
+            # Inside the card, clear of its bottom edge.
+            Button(button, R(0.5, 0, 0, 22, 200, 72, pivot=(0.5, 0)), "Change", 28, BLUE, BLUE_DARK),
         ], image={"shape": "roundedRect", "radius": 26, "color": "#FFFFFF12", "border": 2, "borderColor": "#FFFFFF30",
                   "raycastTarget": False})
 
@@ -439,6 +479,55 @@ def current_selection():
                radius=42),
     ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 740, scale=0.88))
     return screen("CurrentSelection", "CurrentSelectionScript", SUB, [Dim(), card])
+
+
+# ---- desktop stand-ins for the native side ---------------------------------------------------
+
+
+def achievements_panel():
+    rows = []
+    for i in range(10):
+        y = -10 - i * 78
+        rows.append(E("Row%d" % (i + 1), R(0.5, 1, 0, y, 560, 70, pivot=(0.5, 1)), [
+            E("Badge", R(0, 0.5, 30, 0, 50, 50), [
+                dict(E("Check", R(0.5, 0.5, 0, 0, 30, 30), image={"icon": "check", "color": WHITE,
+                                                                  "raycastTarget": False}), active=False)],
+              image={"shape": "circle", "color": "#0A1430", "border": 3, "borderColor": GOLD, "raycastTarget": False}),
+            T("Title", R(0, 1, 70, -4, 370, 36, pivot=(0, 1)), "", 24, WHITE, "middleLeft", item=False),
+            T("Progress", R(1, 1, -6, -4, 120, 36, pivot=(1, 1)), "", 22, GOLD, "middleRight", item=False),
+            E("Bar", R(0, 0, 70, 10, 484, 14, pivot=(0, 0)), [
+                E("Fill", S(), image={"shape": "roundedRect", "radius": 7, "color": ORANGE_DARK, "gradient": GOLD,
+                                      "gradientDirection": "horizontal", "raycastTarget": False,
+                                      "fill": {"method": "horizontal", "amount": 0, "origin": "left"}})],
+              image={"shape": "roundedRect", "radius": 7, "color": "#0A1430", "raycastTarget": False}),
+        ]))
+    card = Group("Card", R(0.5, 0.5, 0, 0, 620, 1040), [
+        card_title("ACHIEVEMENTS", y=-60, size=48),
+        T("Summary", R(0.5, 1, 0, -116, 540, 40), "", 26, MUTED, bold=False, item=False),
+        E("List", R(0.5, 1, 0, -150, 560, 790, pivot=(0.5, 1)), rows),
+        close_button(),
+    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 1040, scale=0.66))
+    return screen("AchievementsPanel", "AchievementsPanel", POPUP + 2, [Dim(), card])
+
+
+def leaderboard_offline():
+    card = Group("Card", R(0.5, 0.5, 0, 0, 600, 460), [
+        E("Trophy", R(0.5, 1, 0, -90, 110, 110), image={"icon": "trophy", "color": GOLD, "raycastTarget": False}),
+        card_title("LEADERBOARD", y=-184, size=46),
+        T("Offline", R(0.5, 1, 0, -248, 540, 48), "You are offline", 34, WHITE, item=False),
+        T("Detail", R(0.5, 1, 0, -306, 540, 70), "The tournament boards open when the game is online.", 26, MUTED,
+          bold=False, item=False),
+        Button("Close", R(0.5, 0, 0, 70, 260, 90), "OK", 36, BLUE, BLUE_DARK, anim="pop", delay=0.1),
+    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 600, 460, scale=0.9))
+    return screen("LeaderboardOffline", "LeaderboardOffline", POPUP + 2, [Dim(), card])
+
+
+def desktop_toast():
+    pill = Group("Pill", R(0.5, 0, 0, 170, 640, 84), [
+        T("Text", S(w=-40, h=-12), "", 28, WHITE, bold=False, item=False),
+    ], anim="up", image=panel_look(color=NAVY, radius=42, border=3, edge=GOLD, raycast=False),
+        ls=R(0.5, 0, 0, 110, 640, 84))
+    return screen("DesktopToast", "DesktopToast", TOAST + 2, [pill])
 
 
 def splash():
@@ -464,7 +553,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     docs = [main_menu(), pause(), revive(), no_coin_popup(), gameover(), loading(), credits(),
             settings("SettingsCanvasAndroid", False), settings("SettingsCanvasAndroidRizevoze", True),
-            current_selection(), splash()]
+            current_selection(), splash(), achievements_panel(), leaderboard_offline(), desktop_toast()]
     for d in docs:
         print(write(d, OUT))
 
