@@ -3,7 +3,8 @@
 # the main menu, play with the trajectory dots, a score pop-up and game over (portrait 720x1280),
 # with online play off; the shop's entry page, ball page and shooter page in portrait and in
 # landscape; then each online panel over the menu in portrait (720x1280) and
-# landscape (1280x720), signed in to the embedded backend, in docs/screenshots/online/.
+# landscape (1280x720), signed in to the embedded backend, in docs/screenshots/online/; and the
+# daily rewards and free coins in portrait and landscape (screenshots/rewards.json).
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default: build; run after building the game)
 #
@@ -255,5 +256,57 @@ json.dump(doc, open('$script', 'w'))"
       cp "$work/shots-$base-$oname/$name.png" "$out/online/${name}_$oname.png"
       echo "screenshots: docs/screenshots/online/${name}_$oname.png"
     done
+  done
+done
+
+# ---- the rewards screens, portrait and landscape ----------------------------------------------
+# The same two runs per orientation (headless to find the moments, offscreen to capture them),
+# on rewards.json with the screen size of the orientation; repack is the shop section's.
+rewards_shots=("daily:DailyRewards:popup:daily_rewards" "free:Free Coins:sub:free_coins")
+rewards_moments() {  # rewards_moments REPORT: "name seconds" per moment, after checking each
+  python3 - "$1" "${rewards_shots[@]}" <<'EOF'
+import json, sys
+report = json.load(open(sys.argv[1]))
+if report.get("exit") != "end":
+    sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
+snaps = report.get("snapshots", {})
+for shot in sys.argv[2:]:
+    name, screen, manager, _ = shot.split(":")
+    if name not in snaps or screen not in snaps[name]["screens"][manager]:
+        sys.exit(f"at {name!r} the {manager} screens are not showing {screen}")
+    print(name, repr(snaps[name]["seconds"]))
+EOF
+}
+for orientation in portrait landscape; do
+  script="$work/rewards_$orientation.json"
+  python3 - "$root/content/scripts/screenshots/rewards.json" "$script" "$orientation" <<'EOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["screen"] = [720, 1280] if sys.argv[3] == "portrait" else [1280, 720]
+json.dump(doc, open(sys.argv[2], "w"))
+EOF
+  echo "screenshots: rewards screens, $orientation (headless run)"
+  run "rewards_plan_$orientation" --headless
+  plan=$(rewards_moments "$work/rewards_plan_$orientation/report.json") || {
+    echo "screenshots: rewards.json no longer reaches its moments" >&2
+    exit 1
+  }
+  args=()
+  while read -r name seconds; do
+    at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
+    args+=(--screenshot "$at:$work/rewards_shots_$orientation/$name.png")
+  done <<<"$plan"
+  echo "screenshots: rewards screens, $orientation (offscreen run)"
+  run "rewards_shots_$orientation" --offscreen "${args[@]}"
+  for shot in "${rewards_shots[@]}"; do
+    name=${shot%%:*}
+    file="${shot##*:}_$orientation.png"
+    src="$work/rewards_shots_$orientation/$name.png"
+    if [[ ! -s "$src" ]]; then
+      echo "screenshots: the frame for $name ($orientation) was not captured" >&2
+      exit 1
+    fi
+    repack "$src" "$out/$file"
+    echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
   done
 done
