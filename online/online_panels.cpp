@@ -140,7 +140,8 @@ const std::vector<std::string>& OnlinePanelTemplateNames() {
   static const std::vector<std::string> names = {
       "OnlineHeader",   "loding_canva",         "UserNamePanel",   "ReferralPanel", "redeemedReferralPanel",
       "EarnSatPanel",   "TutorialPanel",        "SharePanel",      "FollowAndWinPanel",
-      "LeaderboardPanel", "InternetConnectionPanel", "ToastCanvas"};
+      "LeaderboardPanel", "TournamentPanel",     "leaderboardTutorial", "LuckyWheelPanel",
+      "InternetConnectionPanel", "ToastCanvas"};
   return names;
 }
 

@@ -1,6 +1,8 @@
 #include "online/playfab_game_controller.h"
 
 #include "online/firebase_database_controller.h"
+#include "online/fortune_wheel.h"
+#include "online/tournament.h"
 #include "online/internet_checking.h"
 #include "online/time_manger.h"
 #include "online/online_panels.h"
@@ -139,6 +141,10 @@ void PlayfabGameController::BuildPanels() {
   ReferPanel = panel("SharePanel");  // the invite progress sits on the share panel
   FollowAndWinPanel = panel("FollowAndWinPanel");
   LeaderboardPanel = panel("LeaderboardPanel");
+  TournamentPanel = panel("TournamentPanel");
+  LuckyWheelPanel = panel("LuckyWheelPanel");
+  AttachTournament(gameObject(), TournamentPanel.get(), panel(kHeader));
+  FortuneWheel::AttachFortuneWheel(LuckyWheelPanel.get());
   if (engine::GameObject* o = FindIn(UserNamePanel.get(), "UserNameField")) UserNameField = o->getComponent<engine::InputField>();
   if (engine::GameObject* o = FindIn(UserNamePanel.get(), "UserNoticeText")) UserNoticeText = o->getComponent<engine::Text>();
   if (engine::GameObject* o = FindIn(panel(kHeader), "RedeemSatsTxt")) RedeemSatsTxt = o->getComponent<engine::Text>();
@@ -746,13 +752,17 @@ void PlayfabGameController::lateUpdate() {
 
 void PlayfabGameController::ApplyPanels() {
   const bool menu = MenuShown();
+  GUIHandler* hub = GUIHandler::_sinstance.get();
+  ScreenManager* mainManager = hub ? hub->Manager(eScreenManager::Main) : nullptr;
+  const bool gameover = mainManager && mainManager->GetGUIItemManagerWithName("Gameover");
   // Only the front-most card darkens the menu: stacked veils would black it out.
   engine::GameObject* frontDim = nullptr;
   int frontOrder = -1;
   for (const std::string& n : mOrder) {
     auto it = mPanels.find(n);
     if (it == mPanels.end() || !it->second) continue;
-    const bool show = PanelWanted(n) && (menu || n == kToasts);
+    // The tournament board also opens over the game-over screen (its trophy button).
+    const bool show = PanelWanted(n) && (menu || n == kToasts || ((n == "TournamentPanel" || n == "leaderboardTutorial") && gameover));
     if (it->second->activeSelf() != show) it->second->setActive(show);
     if (!show) continue;
     if (engine::GameObject* dim = it->second->findChild("Dim")) {
@@ -787,5 +797,8 @@ json PlayfabGameController::Mirror() const {
     out["redeem_interactable"] = r->redeem ? r->redeem->interactable() : false;
   }
   if (engine::Text* t = UserNoticeText.get()) out["name_notice"] = t->text();
+  if (auto* t = gameObject().getComponent<MyLeaderboardManager>()) out["tournament"] = t->Report();
+  if (engine::GameObject* w = LuckyWheelPanel.get())
+    if (auto* g = w->getComponent<FortuneWheel::GameController>()) out["wheel"] = g->Report();
   return out;
 }

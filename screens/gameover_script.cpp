@@ -1,5 +1,7 @@
 #include "screens/gameover_script.h"
 
+#include "screens/online_board_hook.h"
+
 #include "screens/bonus_tiers.h"
 #include "screens/screen_hooks.h"
 
@@ -238,7 +240,7 @@ void GameoverScript::OnItem(const std::string& pName) {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::ShareScore, std::to_string(best));
     StopButtonAnimations();
   } else if (pName == "LeaderBoard") {
-    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    if (!OnlineBoardHook::Open()) SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
   } else if (pName == "Info") {
     SetShown(_GoGameDetails, true);
   } else if (pName == "Details_Button") {

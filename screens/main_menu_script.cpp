@@ -1,5 +1,7 @@
 #include "screens/main_menu_script.h"
 
+#include "screens/online_board_hook.h"
+
 #include "screens/bonus_timer_source.h"
 #include "screens/screen_hooks.h"
 
@@ -138,7 +140,7 @@ void MainMenuScript::OnItem(const std::string& pName) {
   } else if (pName == "Achievements") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Achievement);
   } else if (pName == "LeaderBoard") {
-    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    if (!OnlineBoardHook::Open()) SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
   } else if (pName == "MoreGames") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::MoreGames);
   } else if (pName == "BackToMenu") {

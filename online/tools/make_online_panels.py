@@ -89,9 +89,11 @@ def header():
         ], image={"shape": "roundedRect", "radius": 24, "color": "#FFFFFF14", "raycastTarget": False})
 
     bar = E("Bar", pt, [
-        txt("HeaderName", R(0, 1, 22, -5, 330, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
-        chip("SatsChip", 18, 176, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
-        chip("KelvetChip", 202, 168, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        txt("HeaderName", R(0, 1, 22, -5, 290, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
+        chip("SatsChip", 18, 150, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
+        chip("KelvetChip", 174, 140, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        Button("OpenWithdrawPanel", R(1, 0.5, -268, 0, 70, 70, pivot=(1, 0.5)), icon="sats", icon_size=38,
+               color=ORANGE, dark=ORANGE_DARK, radius=35, item=None),
         Button("OpenSharePanel", R(1, 0.5, -184, 0, 70, 70, pivot=(1, 0.5)), icon="gift", icon_size=38,
                color=GREEN, dark=GREEN_DARK, radius=35, item=None),
         Button("OpenFollowAndWinPanel", R(1, 0.5, -100, 0, 70, 70, pivot=(1, 0.5)), icon="heart", icon_size=36,
@@ -102,10 +104,30 @@ def header():
     # Landscape: the name above, the chips below; in portrait the chips sit under the name too.
     for c in bar["children"]:
         if c["name"] == "SatsChip":
-            c["rect"]["position"] = [14, -20, 0]
+            c["rect"]["position"] = [12, -20, 0]
         if c["name"] == "KelvetChip":
-            c["rect"]["position"] = [196, -20, 0]
-    return panel("OnlineHeader", HEADER, [bar], dim=False)
+            c["rect"]["position"] = [168, -20, 0]
+    # Under the bar: the wheel and the tournament's countdown (shown once signed in).
+    wheel = Button("OpenLuckyWheelPanel", R(0.5, 1, -297, -206, 70, 56, pivot=(0.5, 1)), icon="star", icon_size=34,
+                   color=PURPLE, dark=PURPLE_DARK, radius=28, item=None,
+                   landscape=LS(R(0.5, 1, 411, -32, 70, 70, pivot=(0.5, 1))))
+    cd = []
+    for i, (n, v) in enumerate([("_menudaysText", "00 :"), ("_menuHoursText", "00 :"), ("_menuMinutesText", "00 :"),
+                                ("_menuSecondsText", "00")]):
+        cd.append(txt(n, R(0, 0.5, 176 + i * 56, 0, 60, 40, pivot=(0, 0.5)), v, 24, GOLD, "middleLeft"))
+    timer = Button("OpenTournament", R(0.5, 1, 160, -206, 400, 56, pivot=(0.5, 1)), color="#FFC21F", dark="#E08A00",
+                   radius=28, item=None, extra=[
+                       E("TimerIcon", R(0, 0.5, 30, 0, 34, 34), image={"icon": "trophy", "color": WHITE,
+                                                                        "raycastTarget": False}),
+                       txt("TimerLabel", R(0, 0.5, 52, 0, 120, 40, pivot=(0, 0.5)), "Tournament", 21, WHITE,
+                           "middleLeft"),
+                       E("TimerBox", R(0, 0.5, 168, 0, 222, 42, pivot=(0, 0.5)), cd,
+                         image={"shape": "roundedRect", "radius": 21, "color": "#0B1228C0", "raycastTarget": False}),
+                   ])
+    # The chip object is named as the header's field; the button inside runs the tournament.
+    timer_row = E("LeaderboardTimerBtn", R(0.5, 1, 0, 0, 10, 10, pivot=(0.5, 1)), [timer], active=False,
+                  landscape=LS(R(0.5, 1, 0, 96, 10, 10, pivot=(0.5, 1))))
+    return panel("OnlineHeader", HEADER, [bar, wheel, timer_row], dim=False)
 
 
 def offline_banner():
@@ -258,6 +280,191 @@ def leaderboard():
     return panel("LeaderboardPanel", MODAL + 3, [c])
 
 
+def tab(name, x, label):
+    return Button(name, R(0.5, 1, x, -170, 176, 60), color="#2A3A6E", dark="#1B2850", radius=30, item=None, extra=[
+        E(name + "On", S(), active=False, image={"shape": "roundedRect", "radius": 30, "color": "#F05A00",
+                                                 "gradient": "#FF8A1F", "border": 3, "borderColor": "#FFFFFF80",
+                                                 "raycastTarget": False}),
+        txt(name + "Label", S(w=-16), label, 25),
+    ])
+
+
+def tournament():
+    """The tournament card: the three tournaments, the countdown to the next reset, and the view
+    of the selected one (the board once entered, else the fee or the low-balance note)."""
+    cd = [txt("CountdownLabel", R(0, 0.5, 24, 0, 150, 40, pivot=(0, 0.5)), "Ends in", 24, MUTED, "middleLeft",
+              bold=False)]
+    for i, (n, v) in enumerate([("daysText", "00 :"), ("HoursText", "00 :"), ("MinutesText", "00 :"),
+                                ("SecondsText", "00")]):
+        cd.append(txt(n, R(0, 0.5, 124 + i * 62, 0, 66, 40, pivot=(0, 0.5)), v, 28, GOLD, "middleLeft"))
+    cd.append(txt("TournamentFeeTxt", R(1, 0.5, -24, 0, 180, 40, pivot=(1, 0.5)), "Entry: 10 KVT", 22, "#BFF2FF",
+                  "middleRight"))
+    countdown = E("Countdown", R(0.5, 1, 0, -232, 560, 54), cd,
+                  image={"shape": "roundedRect", "radius": 20, "color": "#0B1228", "raycastTarget": False})
+    rows = []
+    for i in range(5):
+        rows.append(E(f"Row{i}", R(0.5, 1, 0, -i * 40, 540, 36, pivot=(0.5, 1)), active=False, children=[
+            txt(f"Row{i}Rank", R(0, 0.5, 14, 0, 52, 34, pivot=(0, 0.5)), "", 24, MUTED, "middleLeft"),
+            E(f"Row{i}Prize", R(0, 0.5, 72, 0, 30, 30), active=False,
+              image={"icon": "trophy", "color": GOLD, "raycastTarget": False}),
+            txt(f"Row{i}Name", R(0, 0.5, 94, 0, 300, 34, pivot=(0, 0.5)), "", 24, WHITE, "middleLeft", bold=False),
+            txt(f"Row{i}Score", R(1, 0.5, -16, 0, 130, 34, pivot=(1, 0.5)), "", 24, GOLD, "middleRight"),
+        ], image={"shape": "roundedRect", "radius": 10, "color": "#FFFFFF12" if i % 2 == 0 else "#FFFFFF07",
+                  "raycastTarget": False}))
+    board = E("LeaderboardPanel", R(0.5, 1, 0, -268, 560, 300, pivot=(0.5, 1)), active=False, children=[
+        E("PrizeRow", R(0.5, 1, 0, 0, 560, 40, pivot=(0.5, 1)), [
+            E("PrizeIcon", R(0, 0.5, 26, 0, 30, 30), image={"icon": "trophy", "color": GOLD, "raycastTarget": False}),
+            txt("PrizeLabel", R(0, 0.5, 48, 0, 200, 34, pivot=(0, 0.5)), "Top player wins", 22, MUTED, "middleLeft",
+                bold=False),
+            txt("WinnerTxt", R(1, 0.5, -16, 0, 290, 34, pivot=(1, 0.5)), "", 26, GOLD, "middleRight"),
+        ]),
+        E("leaderboardContainer", R(0.5, 1, 0, -46, 540, 200, pivot=(0.5, 1)), rows),
+        txt("BoardEmptyTxt", R(0.5, 1, 0, -120, 520, 40), "", 24, MUTED, bold=False),
+        E("OwnRow", R(0.5, 0, 0, 0, 560, 44, pivot=(0.5, 0)), [
+            txt("URankTxt", R(0, 0.5, 14, 0, 60, 36, pivot=(0, 0.5)), "-", 25, WHITE, "middleLeft"),
+            txt("UNameTxt", R(0, 0.5, 94, 0, 300, 36, pivot=(0, 0.5)), "You", 25, WHITE, "middleLeft"),
+            txt("UScoreTxt", R(1, 0.5, -16, 0, 130, 36, pivot=(1, 0.5)), "0", 25, GOLD, "middleRight"),
+        ], image={"shape": "roundedRect", "radius": 14, "color": "#3A86FF50", "border": 2, "borderColor": "#3A86FF",
+                  "raycastTarget": False}),
+    ])
+    area = R(0.5, 1, 0, -268, 560, 300, pivot=(0.5, 1))
+    paid = E("FeeSuccess", area, active=False, children=[
+        E("PaidIcon", R(0.5, 1, 0, -20, 90, 90, pivot=(0.5, 1)), image={"icon": "check", "color": GREEN,
+                                                                          "raycastTarget": False}),
+        txt("FeeSuccessTxt", R(0.5, 1, 0, -120, 520, 90, pivot=(0.5, 1)), "You're in!", 28, WHITE),
+        btn("ShowTournament", R(0.5, 0, 0, 10, 340, 80), "SEE THE BOARD", color=GREEN, dark=GREEN_DARK, size=28),
+    ])
+    low = E("LowBalance", area, active=False, children=[
+        E("LowIcon", R(0.5, 1, 0, -20, 80, 80, pivot=(0.5, 1)), image={"icon": "coin", "color": "#7FE3FF",
+                                                                         "raycastTarget": False}),
+        txt("LowBalanceTxt", R(0.5, 1, 0, -110, 520, 90, pivot=(0.5, 1)), "10 Kelvet \nneeds to participate", 30,
+            WHITE),
+        txt("LowHint", R(0.5, 1, 0, -204, 520, 60, pivot=(0.5, 1)), "Earn Kelvet by playing, then come back.", 23,
+            MUTED, bold=False),
+    ])
+    fee = E("EntryFee", area, active=False, children=[
+        txt("WinningPrizeTxt", R(0.5, 1, 0, -10, 520, 70, pivot=(0.5, 1)), "17000 Satoshi", 46, GOLD,
+            outline={"color": "#0A1430", "distance": [2, -2]}),
+        txt("EntryRewardTxt", R(0.5, 1, 0, -84, 520, 90, pivot=(0.5, 1)),
+            "The Top Player will get 17000 satoshi at the end of tournament", 24, MUTED, bold=False),
+        Button("EnrollTournament", R(0.5, 0, 0, 16, 380, 96), color=GREEN, dark=GREEN_DARK, item=None,
+               extra=[txt("EntryFeeTxt", S(w=-24), "Pay 10 Kelvet", 34)]),
+    ])
+    go = E("go_leaderboard", R(0.5, 1, 0, 0, 10, 10, pivot=(0.5, 1)), [paid, low, fee])
+    c = card(620, 620, "Tournaments", [
+        close_x("TournamentPanel"),
+        tab("ShowTournamentDaily", -190, "DAILY"), tab("ShowTournamentWeekly", 0, "WEEKLY"),
+        tab("ShowTournamentMonthly", 190, "MONTHLY"),
+        countdown, board, go,
+        txt("TournamentStatus", R(0.5, 0, 0, 20, 560, 40, pivot=(0.5, 0)), "", 23, GOLD, bold=False),
+    ], icon="trophy", accent="#FFC21F")
+    return panel("TournamentPanel", MODAL + 3, [c])
+
+
+def tournament_tutorial():
+    def step(n, y, s):
+        return E(f"Step{n}", R(0.5, 1, 0, y, 540, 74), [
+            E(f"Step{n}Num", R(0, 0.5, 40, 0, 56, 56), [txt(f"Step{n}Digit", S(), str(n), 28)],
+              image={"shape": "circle", "color": "#E08A00", "gradient": "#FFC21F", "raycastTarget": False}),
+            txt(f"Step{n}Text", R(0, 0.5, 84, 0, 440, 70, pivot=(0, 0.5)), s, 25, WHITE, "middleLeft", bold=False),
+        ], image={"shape": "roundedRect", "radius": 18, "color": "#FFFFFF10", "raycastTarget": False})
+    c = card(620, 560, "Tournaments", [
+        step(1, -180, "Pick the daily, weekly or monthly tournament."),
+        step(2, -264, "Pay the entry fee in Kelvet, once a period."),
+        step(3, -348, "Score high: the top player wins the sats prize."),
+        btn("CloseleaderboardTutorial", R(0.5, 0, 0, 78, 360, 96), "GOT IT", color=GREEN, dark=GREEN_DARK,
+            size=36),
+    ], icon="trophy", accent="#FFC21F")
+    return panel("leaderboardTutorial", MODAL + 7, [c])
+
+
+WHEEL_COLORS = [("#FF5A67", "#C9303F"), ("#FFC21F", "#E08A00"), ("#3A86FF", "#1E52D6"), ("#36D06A", "#1C9446"),
+                ("#9B5CFF", "#6A2FD6"), ("#FF8A1F", "#F05A00"), ("#22C7D6", "#128A96"), ("#FF6FB5", "#C93C82")]
+
+
+def lucky_wheel():
+    import math
+    d = 440
+    pieces = []
+    for i in range(8):
+        light, dark = WHEEL_COLORS[i]
+        pieces.append(E(f"Piece {i + 1}", {**FULL, "rotation": [0, 0, 45 * i]}, [
+            E("Background", {**FULL, "rotation": [0, 0, -22.5]},
+              image={"shape": "circle", "color": light, "raycastTarget": False,
+                     "fill": {"method": "radial360", "amount": 0.125, "origin": "left", "clockwise": True}}),
+            E("RewardIcon", {**R(0.5, 0.5, -160, 0, 46, 46), "rotation": [0, 0, 90]},
+              image={"icon": "sats", "color": WHITE, "raycastTarget": False}),
+            txt("RewardAmount", {**R(0.5, 0.5, -104, 0, 90, 40), "rotation": [0, 0, 90]}, "0", 30, WHITE,
+                outline={"color": dark, "distance": [2, -2]}),
+        ]))
+    pegs = []
+    for k in range(8):
+        a = math.radians(180 + 45 * k + 22.5)
+        pegs.append(E(f"Peg{k}", R(0.5, 0.5, round(math.cos(a) * 206, 1), round(math.sin(a) * 206, 1), 16, 16),
+                      image={"shape": "circle", "color": "#FFF3C4", "border": 2, "borderColor": "#E08A00",
+                             "raycastTarget": False}))
+    wheel_pt = R(0.5, 1, 0, -224, d, d, pivot=(0.5, 1))
+    wheel_ls = R(0.5, 1, -250, -96, d, d, pivot=(0.5, 1))
+    rim = E("WheelRim", wheel_pt, [
+        E("wheelParent", S(w=-24, h=-24), pieces + pegs),
+        E("WheelHub", R(0.5, 0.5, 0, 0, 92, 92), [
+            E("HubIcon", R(0.5, 0.5, 0, 0, 50, 50), image={"icon": "star", "color": WHITE, "raycastTarget": False})],
+          image={"shape": "circle", "color": "#E08A00", "gradient": "#FFD23F", "border": 5, "borderColor": WHITE,
+                 "raycastTarget": False}, shadow={"color": "#00000080", "distance": [0, -4]}),
+        E("Stopper", R(0.5, 1, 0, 28, 56, 64, pivot=(0.5, 1)), [
+            E("StopperIcon", {**S(), "rotation": [0, 0, 180]},
+              image={"icon": "triangle", "color": WHITE, "raycastTarget": False})]),
+    ], image={"shape": "circle", "color": "#0B1228", "border": 10, "borderColor": "#FFC21F", "raycastTarget": False},
+        shadow={"color": "#00000090", "distance": [0, -8]}, landscape=LS(wheel_ls))
+    header = E("TopPrize", R(0.5, 1, 0, -150, 420, 50), [
+        txt("TopPrizeLabel", R(0, 0.5, 20, 0, 190, 40, pivot=(0, 0.5)), "Top prize", 24, MUTED, "middleLeft",
+            bold=False),
+        E("rewardImageHeader", R(1, 0.5, -150, 0, 38, 38), active=False,
+          image={"icon": "sats", "color": GOLD, "raycastTarget": False}),
+        txt("rewardTextHeader", R(1, 0.5, -20, 0, 110, 40, pivot=(1, 0.5)), "", 30, GOLD, "middleRight",
+            active=False),
+    ], image={"shape": "roundedRect", "radius": 25, "color": "#FFFFFF12", "raycastTarget": False},
+        landscape=LS(R(0.5, 1, 250, -170, 400, 50)))
+    spins = txt("SpinsLeftTxt", R(0.5, 0, 0, 210, 560, 40), "", 25, WHITE,
+                landscape=LS(R(0.5, 1, 250, -250, 400, 40)))
+    cost = E("CostRow", R(0.5, 0, 0, 168, 300, 36), [
+        txt("CostLabel", R(0.5, 0.5, -40, 0, 140, 34), "Cost:", 22, MUTED, "middleRight", bold=False),
+        txt("turnCostText", R(0.5, 0.5, 50, 0, 120, 34), "FREE", 24, GREEN, "middleLeft"),
+    ], landscape=LS(R(0.5, 1, 250, -292, 300, 36)))
+    spin = btn("Spin", R(0.5, 0, 0, 66, 380, 96), "SPIN", color=GREEN, dark=GREEN_DARK, size=40,
+               landscape=LS(R(0.5, 1, 250, -380, 360, 96)))
+    status = txt("WheelStatus", R(0.5, 0, 0, 20, 560, 40, pivot=(0.5, 0)), "", 23, GOLD, bold=False,
+                 landscape=LS(R(0.5, 1, 250, -470, 400, 80)))
+    bits = []
+    for i in range(28):
+        light, _ = WHEEL_COLORS[i % 8]
+        bits.append(E(f"Bit{i}", {**R(0.5, 0.5, 0, 0, 14 if i % 3 else 10, 22 if i % 2 else 12)},
+                      image={"color": light, "raycastTarget": False}))
+    confetti = E("confetiEffect", R(0.5, 0.5, 0, 0, 10, 10), bits, active=False)
+    popup = E("popupPanel", FULL, active=False, children=[
+        E("PopDim", FULL, image={"color": DIM, "raycastTarget": True}),
+        E("PopCard", R(0.5, 0.5, 0, 0, 520, 430), [
+            txt("PopTitle", R(0.5, 1, 0, -50, 440, 60), "You won!", 44, GOLD,
+                outline={"color": "#0A1430", "distance": [2, -2]}),
+            E("rewardImagePopup", R(0.5, 1, 0, -150, 90, 90), image={"icon": "sats", "color": GOLD,
+                                                                      "raycastTarget": False}),
+            txt("rewardTextPopup", R(0.5, 1, 0, -232, 440, 56), "", 40, WHITE),
+            btn("ClaimReward", R(0.5, 0, -120, 62, 210, 86), "CLAIM", color=GREEN, dark=GREEN_DARK, size=32),
+            btn("CallRewardedAd", R(0.5, 0, 120, 62, 210, 86), "VIDEO", color=BLUE, dark=BLUE_DARK, size=30,
+                icon="play", icon_size=30, icon_rect=R(0, 0.5, 38, 0, 30, 30),
+                label_rect=S(x0=0.25, w=-20, h=-8)),
+        ], image=panel_look("#15244DF7", radius=36, border=3, edge="#FFC21F"),
+          shadow={"color": "#00000090", "distance": [0, -10]}),
+    ])
+    c = card(640, 900, "Lucky wheel", [
+        Button("ClosePanel", R(1, 1, -16, -16, 76, 76, pivot=(1, 1)), icon="close", icon_size=36,
+               color=RED, dark=RED_DARK, radius=38, item=None),
+        header, rim, spins, cost, spin, status,
+    ], icon="star", accent=PURPLE)
+    c["landscape"] = LS(R(0.5, 0.5, 0, -10, 1100, 640))
+    return panel("LuckyWheelPanel", MODAL + 3, [c, popup, confetti])
+
+
 def toasts():
     toast = E("toastUI", R(0.5, 0, 0, 170, 600, 84), [
         txt("ToastText", S(w=-40, h=-10), "Copied to the clipboard", 26, WHITE),
@@ -279,7 +486,7 @@ def toasts():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for doc in (header(), offline_banner(), loading(), user_name(), referral(), redeemed(), earn_sat(), tutorial(),
-                share(), follow(), leaderboard(), toasts()):
+                share(), follow(), leaderboard(), tournament(), tournament_tutorial(), lucky_wheel(), toasts()):
         print(write(doc, OUT))
 
 

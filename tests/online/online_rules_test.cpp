@@ -1,6 +1,8 @@
 // The online layer's own rules, without a server: reply records refusing broken replies, the
 // display-name and referral-code checks made before anything is sent, the server-day numbers,
 // the day countdown's label, and the toast, loading-bar and typewriter behaviours.
+#include "online/fortune_wheel.h"
+#include "online/tournament.h"
 #include "online/backend_records.h"
 #include "online/firebase_database_controller.h"
 #include "online/playfab_game_controller.h"
@@ -14,6 +16,9 @@
 #include "engine/ui/text.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using json = nlohmann::json;
 
@@ -154,4 +159,67 @@ TEST(OnlineRules, ToastsLoadingBarAndTypewriter) {
     if (seen.empty() || seen.back() != text->text()) seen.push_back(text->text());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"", "H", "He", "Hey"}));
+}
+
+// ---- tournaments and the wheel -------------------------------------------------------------
+
+TEST(TournamentRules, NamesFeesAndPrizes) {
+  struct Case {
+    const char* name;
+    PlayfabGameController::TournamentType type;
+    const char* statistic;
+    int fee;
+    const char* prize;
+  };
+  const Case cases[] = {{"daily", PlayfabGameController::TournamentType::DAILY, "Daily", 10, "12500 SATS = 5$"},
+                        {"weekly", PlayfabGameController::TournamentType::WEEKLY, "PlayerScore", 10, "17000 SATS"},
+                        {"monthly", PlayfabGameController::TournamentType::MONTHLY, "Monthly", 500, "80000 SATS = 30$"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(TournamentFromName(c.name), c.type) << c.name;
+    EXPECT_STREQ(TournamentName(c.type), c.name);
+    EXPECT_EQ(PlayfabGameController::StatisticName(c.type), c.statistic);
+    EXPECT_EQ(TournamentFee(c.type), c.fee);
+    EXPECT_STREQ(TournamentPrizeText(c.type), c.prize);
+  }
+  for (const char* bad : {"", "Weekly", "yearly", "daily "}) EXPECT_FALSE(TournamentFromName(bad)) << bad;
+}
+
+TEST(TournamentRules, CountdownTexts) {
+  using std::chrono::seconds;
+  struct Case {
+    long long left;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {{0, {"00 :", "00 :", "00 :", "00"}},
+                        {-30, {"00 :", "00 :", "00 :", "00"}},
+                        {59, {"00 :", "00 :", "00 :", "59"}},
+                        {86399, {"00 :", "23 :", "59 :", "59"}},
+                        {86400 * 3 + 3600 * 5 + 60 * 7 + 9, {"03 :", "05 :", "07 :", "09"}},
+                        {86400LL * 120, {"120 :", "00 :", "00 :", "00"}}};
+  for (const Case& c : cases) EXPECT_EQ(CountdownParts(seconds(c.left)), c.parts) << c.left;
+}
+
+TEST(WheelRules, StopAnglesAndEasing) {
+  const float angles[] = {-90, -135, -180, -225, -270, -315, -360, -45};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(FortuneWheel::PieceForAngle(angles[i]), i) << angles[i];
+  EXPECT_EQ(FortuneWheel::PieceForAngle(0.0f), 6);
+  EXPECT_EQ(FortuneWheel::PieceForAngle(-0.0f), 6);
+  for (float bad : {-10.0f, -100.0f, 45.0f, 90.0f, -400.0f}) EXPECT_FALSE(FortuneWheel::PieceForAngle(bad)) << bad;
+  // The wheel's pieces sit 45 degrees apart: the stop angle minus whole turns is the piece's.
+  for (int i = 0; i < 8; ++i)
+    for (int turns = 5; turns <= 7; ++turns)
+      EXPECT_EQ(FortuneWheel::PieceForAngle(std::fmod(angles[i] - 360.0f * turns, 360.0f)), i);
+  for (int choice : {0, 1, 2}) {
+    EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(0, choice), 0);
+    EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(1, choice), 1);
+    float last = 0;
+    for (int k = 1; k <= 20; ++k) {
+      const float e = FortuneWheel::SpinEase(k / 20.0f, choice);
+      EXPECT_GE(e, last) << choice << " " << k;
+      last = e;
+    }
+  }
+  EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(0.5f, 0), 0.75f);
+  EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(0.5f, 1), 0.5f);
+  EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(1.5f, 0), 1);  // clamped
 }
