@@ -120,7 +120,9 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
   auto services = std::make_shared<Services>();
   engine::platform::GameDefinition game;
   game.setUp = [services, options](engine::World& world) {
-    engine::audio::prewarmGameSounds();
+    // Clips are made when a mixer that is heard asks (the SDL shell starts that in the
+    // background) and kept in the data directory for the next start.
+    engine::audio::setSoundCacheDir(options.dataDir);
     if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
     startBackend(*services, options);
@@ -150,6 +152,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     engine::screen::setSize(world.input().screenWidth(), world.input().screenHeight());
   };
   game.tearDown = [services](engine::World&) {
+    engine::audio::stopGameSoundWork();
     if (services->server) services->server->stop();
     services->server.reset();
     // Before the World goes: colliders let go of a physics world that has gone.

@@ -67,6 +67,8 @@ struct Census {
   uint64_t newCalls = 0;
   uint64_t bulletCalls = 0;
   uint64_t framesWithNew = 0;
+  bool eventful = false;
+  uint64_t steadyFrames = 0, steadyNew = 0, steadyFramesWithNew = 0;
   std::unordered_map<Stack, StackStats, StackHash> stacks;
   std::unordered_map<Stack, StackStats, StackHash> bulletStacks;
 };
@@ -141,7 +143,13 @@ void finishFrame() {
     c.newCalls += c.frameNew;
     c.bulletCalls += c.frameBullet;
     if (c.frameNew > 0) ++c.framesWithNew;
+    if (!c.eventful) {
+      ++c.steadyFrames;
+      c.steadyNew += c.frameNew;
+      if (c.frameNew > 0) ++c.steadyFramesWithNew;
+    }
   }
+  c.eventful = false;
   c.frameNew = 0;
   c.frameBullet = 0;
 }
@@ -322,6 +330,10 @@ void AllocCensus::beginFrame(bool play) {
   gCensus->stage = "shell";
 }
 
+void AllocCensus::markFrameEventful() {
+  if (gCensus) gCensus->eventful = true;
+}
+
 void AllocCensus::setStage(const char* stage) {
   if (gCensus) gCensus->stage = stage;
 }
@@ -345,6 +357,9 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   s.newCalls = c.newCalls;
   s.bulletCalls = c.bulletCalls;
   s.framesWithNew = c.framesWithNew;
+  s.steadyFrames = c.steadyFrames;
+  s.steadyNew = c.steadyNew;
+  s.steadyFramesWithNew = c.steadyFramesWithNew;
   if (!c.perFrame.empty()) {
     std::vector<uint32_t> sorted = c.perFrame;
     std::sort(sorted.begin(), sorted.end());

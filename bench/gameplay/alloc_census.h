@@ -21,6 +21,9 @@ class AllocCensus {
   // Frame boundaries: allocations are booked to the frame begun last. `play` marks a frame of
   // steady play (the ones the figures are about).
   static void beginFrame(bool play);
+  // The frame begun last made or destroyed objects (a shot's ball, a pop-up): it is not one of
+  // the steady frames.
+  static void markFrameEventful();
   // Allocations are booked under this stage name until the next call (a string literal).
   static void setStage(const char* stage);
   // Asked at every allocation: true while no frame is being stepped (the shell and the script
@@ -54,6 +57,10 @@ class AllocCensus {
     uint64_t medianPerFrame = 0;
     uint64_t p90PerFrame = 0;
     uint64_t maxPerFrame = 0;
+    // Play frames in which no object was made or destroyed, and their allocations.
+    uint64_t steadyFrames = 0;
+    uint64_t steadyNew = 0;
+    uint64_t steadyFramesWithNew = 0;
     std::vector<StageCount> stages;  // operator new over the play frames, by frame stage
     std::vector<Site> sites;         // operator new, most frequent first (only when recorded)
     std::vector<Site> bulletSites;   // Bullet's allocator, likewise

@@ -8,8 +8,13 @@
 #include "game_process.h"
 #include "game_session.h"
 
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +29,8 @@ using namespace hvbench;
 const std::string kScripts = HV_BENCH_SCRIPTS;
 const std::string kGameScript = kScripts + "/time_attack_bot.json";
 const std::string kStartScript = kScripts + "/time_attack_start.json";
+const std::string kMenuScript = kScripts + "/start_to_menu.json";
+const std::string kDrawnScript = kScripts + "/drawn_play.json";
 #ifdef HV_GAME_BINARY
 const std::string kGameBinary = HV_GAME_BINARY;
 #else
@@ -45,6 +52,12 @@ struct Figures {
   std::optional<AllocCensus::Summary> counts;
   std::optional<SessionResult> sitesRun;
   std::optional<AllocCensus::Summary> sites;
+  std::vector<std::pair<ProcessResult, ProcessResult>> startPairs;  // (--help, start to the menu)
+  struct Drawn {
+    ProcessResult play, start;
+  };
+  std::vector<Drawn> drawnTwoCores, drawnAllCores;
+  std::vector<std::pair<int, double>> byBalls;  // (balls in flight, µs a frame)
   std::vector<std::string> notes;
 };
 Figures figures;
@@ -97,6 +110,49 @@ BENCHMARK(BM_GameBinary)
     ->Iterations(kProcessRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Start to the main menu against the same binary's --help, in turns (help, start, help, ...).
+void BM_StartToMenu(benchmark::State& state) {
+  if (kGameBinary.empty()) {
+    state.SkipWithError("this build has no game binary");
+    return;
+  }
+  for (auto _ : state) {
+    ProcessResult help = runHelp(kGameBinary);
+    ProcessResult menu = runGameProcess(kGameBinary, kMenuScript);
+    state.SetIterationTime(menu.wallSeconds);
+    if (!menu.problem.empty()) figures.notes.push_back("start to the menu: " + menu.problem);
+    if (!help.problem.empty()) figures.notes.push_back(help.problem);
+    figures.startPairs.emplace_back(help, menu);
+  }
+}
+BENCHMARK(BM_StartToMenu)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The game drawing real frames offscreen at 720 x 1280: a short bot-played stretch of play and
+// the start alone (taken out), on two cores and on every core, with each run's peak memory.
+void BM_Offscreen(benchmark::State& state) {
+  const bool twoCores = state.range(0) == 2;
+  if (kGameBinary.empty()) {
+    state.SkipWithError("this build has no game binary");
+    return;
+  }
+  if (twoCores && access("/usr/bin/taskset", X_OK) != 0) {
+    state.SkipWithError("taskset (util-linux) is not installed");
+    return;
+  }
+  auto& runs = twoCores ? figures.drawnTwoCores : figures.drawnAllCores;
+  for (auto _ : state) {
+    ProcessOptions how;
+    how.offscreen = true;
+    how.twoCores = twoCores;
+    Figures::Drawn d{runGameProcess(kGameBinary, kDrawnScript, how), runGameProcess(kGameBinary, kStartScript, how)};
+    state.SetIterationTime(d.play.wallSeconds);
+    for (const ProcessResult* r : {&d.play, &d.start})
+      if (!r->problem.empty()) figures.notes.push_back(std::string("offscreen: ") + r->problem);
+    runs.push_back(d);
+  }
+}
+BENCHMARK(BM_Offscreen)->ArgName("cores")->Arg(2)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- the same game in this process ----------------------------------------------------------
 
@@ -167,6 +223,81 @@ void BM_GameAllocationSites(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAllocationSites)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+
+// ---- how a frame's cost grows -----------------------------------------------------------
+
+// Keeps `count` of the game's fired balls in the air over the basket, each thrown from a few
+// metres out so that it comes down through or beside the ring a second later, and asks for
+// the frames of a window in steady play to be timed.
+class BallsInFlight {
+ public:
+  explicit BallsInFlight(int count) : count_(count) {}
+
+  bool frame(engine::World& w) {
+    const double t = w.time().time;
+    if (start_ < 0) start_ = t;
+    const double since = t - start_;
+    std::erase_if(balls_, [](const engine::ObjectRef& b) { return !b; });
+    if (since < kSettle || since > kSettle + kWindow) return false;
+    engine::GameObject* ring = w.find("GoalRing");
+    if (!ring) return false;
+    while (static_cast<int>(balls_.size()) < count_ && t >= nextLaunch_) {
+      launch(w, ring->transform().position());
+      nextLaunch_ = t + kLife / static_cast<double>(count_);
+    }
+    return true;
+  }
+
+ private:
+  static constexpr double kSettle = 1.0, kWindow = 8.0, kLife = 1.6;
+  void launch(engine::World& w, const engine::Vec3& target) {
+    engine::GameObject* ball = w.instantiate("_GoBallFiring");
+    if (!ball) return;
+    const float across = static_cast<float>(launched_++ % 7) * 0.2f - 0.6f;
+    const engine::Vec3 from = target + engine::Vec3(across, -1.2f, -4.5f);
+    constexpr float kFlight = 0.9f;
+    const engine::Vec3 g(0, -9.81f, 0);
+    const engine::Vec3 v = (target - from) / kFlight - g * (0.5f * kFlight);
+    ball->transform().setPosition(from);
+    if (auto* body = ball->getComponent<engine::RigidBody>()) body->setVelocity(v);
+    w.destroy(ball, kLife);
+    balls_.emplace_back(ball);
+  }
+
+  int count_;
+  double start_ = -1, nextLaunch_ = 0;
+  int launched_ = 0;
+  std::vector<engine::ObjectRef> balls_;
+};
+
+void BM_FrameByBallsInFlight(benchmark::State& state) {
+  const int balls = static_cast<int>(state.range(0));
+  double us = 0;
+  for (auto _ : state) {
+    BallsInFlight launcher(balls);
+    SessionOptions o;
+    o.script = kScripts + "/balls_in_flight.json";
+    o.eachPlayFrame = [&](engine::World& w) { return launcher.frame(w); };
+    SessionResult r = playInProcess(o);
+    state.SetIterationTime(r.windowWallSeconds);
+    us = perFrameUs(r.windowWallSeconds, r.windowFrames);
+    if (r.exitCode != 0) figures.notes.push_back(fmt::format("balls in flight ({}): exit status {}", balls, r.exitCode));
+  }
+  state.counters["frame_us"] = us;
+  figures.byBalls.emplace_back(balls, us);
+}
+BENCHMARK(BM_FrameByBallsInFlight)
+    ->ArgName("balls")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // ---- the table ------------------------------------------------------------------------------
 
 // The sites in the most play frames (the steady ones), then those with the most allocations.
@@ -192,6 +323,71 @@ void printSites(const char* what, std::vector<AllocCensus::Site> sites, double f
   if (byCount.empty()) return;
   std::printf("  %s, then the sites with most allocations:\n", what);
   for (size_t i = 0; i < byCount.size() && i < most; ++i) print(*byCount[i]);
+}
+
+template <typename T>
+double median(std::vector<T> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Frames a second of a drawn run, its start taken out, and its peak memory.
+struct DrawnFigures {
+  double fps = 0, peakMiB = 0;
+};
+DrawnFigures drawnFigures(const std::vector<Figures::Drawn>& runs) {
+  std::vector<double> fps, peak;
+  for (const auto& d : runs) {
+    const double frames = static_cast<double>(d.play.frames) - static_cast<double>(d.start.frames);
+    const double wall = d.play.wallSeconds - d.start.wallSeconds;
+    if (frames > 0 && wall > 0) fps.push_back(frames / wall);
+    peak.push_back(static_cast<double>(std::max(d.play.maxResidentKb, d.start.maxResidentKb)) / 1024.0);
+  }
+  return {median(fps), median(peak)};
+}
+
+// The growth rows, then the headline figures as FIGURE lines for the summary of make bench.
+void printGrowthAndFigures(double processNet, double frameB, double bare, const AllocCensus::Summary* counts) {
+  const Figures& f = figures;
+  if (!f.byBalls.empty()) {
+    std::printf("\nA frame against the balls in flight (the game's fired balls over the basket, in play, headless)\n");
+    for (const auto& [balls, us] : f.byBalls) std::printf("  %3d balls   %8.1f us a frame\n", balls, us);
+  }
+  std::vector<double> ratios, helps, menus;
+  for (const auto& [help, menu] : f.startPairs) {
+    if (!help.problem.empty() || !menu.problem.empty() || help.wallSeconds <= 0) continue;
+    ratios.push_back(menu.wallSeconds / help.wallSeconds);
+    helps.push_back(help.wallSeconds);
+    menus.push_back(menu.wallSeconds);
+  }
+  if (!ratios.empty())
+    std::printf("\nStart to the main menu %.0f ms, --help %.0f ms (medians of %zu pairs): %.2f\n", median(menus) * 1e3,
+                median(helps) * 1e3, ratios.size(), median(ratios));
+  const DrawnFigures two = drawnFigures(f.drawnTwoCores), all = drawnFigures(f.drawnAllCores);
+  if (!f.drawnTwoCores.empty() || !f.drawnAllCores.empty())
+    std::printf("\nDrawn offscreen at 720 x 1280 (content/scripts/bench/drawn_play.json, start taken out):\n"
+                "  two cores %.1f fps, peak %.0f MiB; every core %.1f fps, peak %.0f MiB\n",
+                two.fps, two.peakMiB, all.fps, all.peakMiB);
+
+  std::printf("\n");
+  if (bare > 0) std::printf("FIGURE gameplay.frame_over_bare_physics %.2f bare_physics=%.1fus <=1.5\n", frameB / bare, bare);
+  if (processNet > 0) {
+    const double gameSecondsPerFrame = 1.0 / 60.0;
+    std::printf("FIGURE gameplay.headless_game_over_wall %.0fx frame=%.1fus >=1000x\n", gameSecondsPerFrame * 1e6 / processNet,
+                processNet);
+  }
+  if (!ratios.empty()) std::printf("FIGURE gameplay.start_to_menu_over_help %.2f help=%.3fs <=2.5\n", median(ratios), median(helps));
+  if (!f.drawnTwoCores.empty()) {
+    std::printf("FIGURE render.offscreen_fps_two_cores %.1ffps - >=60fps\n", two.fps);
+    std::printf("FIGURE render.offscreen_peak_two_cores %.0fMiB - <=150MiB\n", two.peakMiB);
+  }
+  if (!f.drawnAllCores.empty()) std::printf("FIGURE render.offscreen_peak_all_cores %.0fMiB - <=150MiB\n", all.peakMiB);
+  if (counts && counts->steadyFrames)
+    std::printf("FIGURE gameplay.new_per_steady_frame %.3f all_play_frames=%.2f 0\n",
+                static_cast<double>(counts->steadyNew) / static_cast<double>(counts->steadyFrames),
+                counts->playFrames ? static_cast<double>(counts->newCalls) / static_cast<double>(counts->playFrames) : 0.0);
+  for (const auto& [balls, us] : f.byBalls) std::printf("FIGURE gameplay.frame_with_%d_balls_in_flight %.1fus - -\n", balls, us);
 }
 
 void printTable() {
@@ -258,6 +454,11 @@ void printTable() {
                 static_cast<double>(counts->newCalls) / n, static_cast<unsigned long long>(counts->medianPerFrame),
                 static_cast<unsigned long long>(counts->p90PerFrame), static_cast<unsigned long long>(counts->maxPerFrame),
                 100.0 * static_cast<double>(counts->framesWithNew) / n);
+    if (counts->steadyFrames)
+      std::printf("  in the %llu steady frames (no object made or destroyed): operator new %.3f a frame; %llu frames allocate\n",
+                  static_cast<unsigned long long>(counts->steadyFrames),
+                  static_cast<double>(counts->steadyNew) / static_cast<double>(counts->steadyFrames),
+                  static_cast<unsigned long long>(counts->steadyFramesWithNew));
     std::printf("  Bullet's own allocator: %.2f a frame\n", static_cast<double>(counts->bulletCalls) / n);
     std::printf("  operator new a frame, by frame stage:");
     for (const auto& st : counts->stages) std::printf("  %s %.2f", st.stage.c_str(), static_cast<double>(st.count) / n);
@@ -268,6 +469,8 @@ void printTable() {
     printSites("operator new", f.sites->sites, n, kSteadySites, kBusySites);
     printSites("Bullet's allocator", f.sites->bulletSites, n, kBulletSites, 0);
   }
+
+  printGrowthAndFigures(processNet, frameB, bare, counts);
 
   // The runs should all be the same game: say so when they were not.
   std::vector<std::string> notes = f.notes;

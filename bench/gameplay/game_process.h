@@ -24,6 +24,15 @@ struct ProcessResult {
   std::string problem;  // why the run or its report is not what the bench expects (empty: fine)
 };
 
-ProcessResult runGameProcess(const std::string& binary, const std::string& script);
+// How to start it: headless (the default) or drawing real frames offscreen, and on two cores
+// (taskset -c 0,1 with llvmpipe told so) or on every core.
+struct ProcessOptions {
+  bool offscreen = false;
+  bool twoCores = false;
+};
+
+ProcessResult runGameProcess(const std::string& binary, const std::string& script, const ProcessOptions& how = {});
+// The binary's --help, timed the same way: the floor a start is measured against.
+ProcessResult runHelp(const std::string& binary);
 
 }  // namespace hvbench

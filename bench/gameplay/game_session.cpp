@@ -121,10 +121,12 @@ SessionResult playInProcess(const SessionOptions& options) {
   double firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
   double gameSeconds = 0;
   bool playStarted = false, playEnded = false;
+  bool timing = false;
+  double windowFrom = 0;
+  uint64_t made = 0, gone = 0;
 
   engine::platform::GameDefinition game;
   game.setUp = [&](engine::World& world) {
-    engine::audio::prewarmGameSounds();
     engine::audio::setPlayLogEnabled(true);
     physics = std::make_unique<engine::PhysicsWorld>(world);
     timed = std::make_unique<TimedPhysics>(world, *physics, options.bare);
@@ -143,6 +145,11 @@ SessionResult playInProcess(const SessionOptions& options) {
   game.beforeFrame = [&](engine::World& world) {
     lastWall = wallNow();
     lastCpu = cpuNow();
+    if (timing) {
+      result.windowWallSeconds += lastWall - windowFrom;
+      ++result.windowFrames;
+      timing = false;
+    }
     if (result.frames++ == 0) {
       firstWall = lastWall;
       firstCpu = lastCpu;
@@ -156,7 +163,16 @@ SessionResult playInProcess(const SessionOptions& options) {
     }
     const bool play = playStarted && !playEnded;
     result.playFrames += play;
-    if (options.census) AllocCensus::beginFrame(play);
+    if (play && options.eachPlayFrame && options.eachPlayFrame(world)) {
+      timing = true;
+      windowFrom = wallNow();
+    }
+    if (options.census) {
+      if (world.objectsCreated() != made || world.objectsDestroyed() != gone) AllocCensus::markFrameEventful();
+      AllocCensus::beginFrame(play);
+    }
+    made = world.objectsCreated();
+    gone = world.objectsDestroyed();
     gameSeconds = world.time().time;
   };
   game.tearDown = [&](engine::World& world) {

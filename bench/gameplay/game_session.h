@@ -5,7 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+namespace engine {
+class World;
+}
 
 namespace hvbench {
 
@@ -16,6 +21,9 @@ struct SessionOptions {
   BarePhysics* bare = nullptr;  // steps the bare copy before every physics step of the game
   bool census = false;          // count operator new per frame
   bool sites = false;           // and remember where each came from
+  // Called before every frame once the game is in play; the frames it returns true for are
+  // timed on their own (windowWallSeconds, windowFrames).
+  std::function<bool(engine::World&)> eachPlayFrame;
 };
 
 struct SessionResult {
@@ -33,6 +41,8 @@ struct SessionResult {
   double bareSeconds = 0;      // inside the bare copy's steps
   double copySeconds = 0;      // bringing the copy up to date (the bench's own work, not the game's)
   uint64_t bareSteps = 0;
+  double windowWallSeconds = 0;  // the frames eachPlayFrame asked to time
+  uint64_t windowFrames = 0;
 };
 
 SessionResult playInProcess(const SessionOptions& options);

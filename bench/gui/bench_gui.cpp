@@ -1,6 +1,7 @@
 // bench_gui: the cost of one frame of a screen of 200 animated items (state animations through
 // the action runner, curve animations), beside the same screen standing still, and the draw-list
-// walk and pointer hit test the renderer and event system do every frame.
+// walk and pointer hit test the renderer and event system do every frame; and how a frame of
+// an animated screen grows with its items.
 #include "gui/curve_animations.h"
 #include "gui/gui_animator.h"
 #include "gui/gui_items.h"
@@ -15,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,13 +34,13 @@ struct Screen {
   GUIItemsManager* manager = nullptr;
   EventSystem* events = nullptr;
 
-  explicit Screen(bool animators, bool curves) {
+  explicit Screen(bool animators, bool curves, int itemCount = kItems) {
     world->input().setScreenSize(720, 1280);
     events = world->createObject("EventSystem")->addComponent<EventSystem>();
     root = world->createObject("Screen");
     root->addComponent<RectTransform>();
     root->addComponent<Canvas>();
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < itemCount; ++i) {
       GameObject* o = world->createObject("Item", root);
       auto* rt = o->addComponent<RectTransform>();
       rt->setSizeDelta({60, 60});
@@ -110,6 +113,55 @@ void BM_DrawListAndHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawListAndHitTest)->Unit(benchmark::kMicrosecond);
 
+// A whole UI frame of an animated screen (the step, the draw list and the hit test) by items.
+
+void BM_FrameByUiItems(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Screen s(true, false, n);
+  s.keepAnimating();
+  std::vector<UiDrawItem> items;
+  for (auto _ : state) {
+    s.world->step(1.0f / 60);
+    collectUiDrawList(*s.world, items);
+    benchmark::DoNotOptimize(s.events->raycast({360, 640}));
+  }
+  state.counters["items"] = n;
+}
+BENCHMARK(BM_FrameByUiItems)->ArgName("items")->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// Prints each run's time a frame as a FIGURE line for the summary of make bench.
+class FigureReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      const std::string name = r.benchmark_name();
+      if (name.rfind("BM_FrameByUiItems/items:", 0) != 0 || r.iterations == 0) continue;
+      const double us = r.GetAdjustedRealTime();  // in the benchmark's unit, microseconds
+      figures_.push_back("FIGURE gui.frame_with_" + name.substr(name.find(':') + 1) + "_items " + fmt(us) + "us - -");
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const std::string& f : figures_) std::printf("%s\n", f.c_str());
+  }
+
+ private:
+  static std::string fmt(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", v);
+    return b;
+  }
+  std::vector<std::string> figures_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

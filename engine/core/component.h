@@ -32,6 +32,8 @@ class Component : public Referable {
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
+  // Destroyed this frame (gone at its end).
+  bool destroyPending() const { return destroyPending_; }
 
   virtual void awake() {}
   virtual void onEnable() {}

@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include "engine/core/scratch.h"
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -28,11 +29,12 @@ void GameObject::setActive(bool on) {
 }
 
 void GameObject::propagateActivation(bool becameActive) {
-  // Snapshot: hooks may add components.
-  std::vector<Component*> list;
-  list.reserve(components_.size());
-  for (auto& c : components_) list.push_back(c.get());
-  for (Component* c : list) {
+  // Snapshot: hooks may add components (and activate others, which snapshots again).
+  static NestedScratch<Component*> componentScratch;
+  static NestedScratch<GameObject*> childScratch;
+  NestedScratch<Component*>::Lease list(componentScratch);
+  for (auto& c : components_) list->push_back(c.get());
+  for (Component* c : *list) {
     if (c->destroyPending_) continue;
     if (becameActive) {
       if (!c->awoken_) {
@@ -51,8 +53,9 @@ void GameObject::propagateActivation(bool becameActive) {
       world_.stopRoutinesOf(c);
     }
   }
-  std::vector<GameObject*> kids = children_;
-  for (GameObject* child : kids)
+  NestedScratch<GameObject*>::Lease kids(childScratch);
+  kids->assign(children_.begin(), children_.end());
+  for (GameObject* child : *kids)
     if (child->activeSelf_) child->propagateActivation(becameActive);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void World::observe(const char* name) {
 GameObject* World::createObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* o = objects_.back().get();
+  ++objectsCreated_;
   structureChanged();
   if (parent) o->setParent(parent, false);
   return o;
@@ -387,7 +389,8 @@ void World::runTimers() {
       it->fn = nullptr;
       continue;
     }
-    std::function<void()> fn = it->fn;
+    // A one-shot's function is moved out rather than copied (a copy may allocate).
+    std::function<void()> fn = it->interval < 0 ? std::move(it->fn) : it->fn;
     if (it->interval < 0) it->fn = nullptr;
     else it->due = std::max(it->due + it->interval, time_.time + (it->interval == 0 ? 1e-9 : 0));
     fn();  // may add timers (timers_ may reallocate; `it` is not used after this)
@@ -410,7 +413,10 @@ void World::destroyComponentNow(Component* c) {
 
 void World::destroyNow(GameObject* obj) {
   // Disable the subtree, then destroy it: children first, as the hooks expect live parents.
-  std::vector<GameObject*> subtree{obj};
+  static NestedScratch<GameObject*> scratch;  // destroy hooks may destroy more at once
+  NestedScratch<GameObject*>::Lease lease(scratch);
+  std::vector<GameObject*>& subtree = *lease;
+  subtree.push_back(obj);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (GameObject* ch : subtree[i]->children_) subtree.push_back(ch);
   for (GameObject* o : subtree) o->destroyPending_ = true;
@@ -423,6 +429,7 @@ void World::destroyNow(GameObject* obj) {
   if (obj->parent_) std::erase(obj->parent_->children_, obj);
   obj->parent_ = nullptr;
   for (GameObject* o : subtree) o->markDead();
+  objectsDestroyed_ += subtree.size();
   componentsDirty_ = true;
 }
 
@@ -492,10 +499,11 @@ namespace {
 template <typename Fn>
 void dispatchTo(GameObject& target, Fn&& fn) {
   if (target.destroyPending() || !target.activeInHierarchy()) return;
-  std::vector<Ref<Component>> list;
-  for (auto& c : target.components()) list.emplace_back(c.get());
+  static NestedScratch<Ref<Component>> scratch;  // a handler may deliver contacts in turn
+  NestedScratch<Ref<Component>>::Lease list(scratch);
+  for (auto& c : target.components()) list->emplace_back(c.get());
   // Disabled components hear contacts too, so they can switch themselves on in response.
-  for (auto& c : list)
+  for (auto& c : *list)
     if (c && !c->gameObject().destroyPending()) fn(*c);
 }
 }  // namespace

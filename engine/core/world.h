@@ -58,6 +58,9 @@ class World {
   GameObject* findIncludingInactive(std::string_view name) const;
   std::vector<GameObject*> roots() const;
   size_t objectCount() const { return objects_.size(); }
+  // Objects made and destroyed since the world began (tools tell eventful frames by them).
+  uint64_t objectsCreated() const { return objectsCreated_; }
+  uint64_t objectsDestroyed() const { return objectsDestroyed_; }
 
   // The answer is kept until an object or component comes or goes or changes activation, so
   // asking every frame costs a comparison.
@@ -218,6 +221,7 @@ class World {
   bool picturesWanted_ = true;
   uint64_t id_;              // unique for the run: kept lookups know which world they are of
   uint64_t generation_ = 0;  // see structureChanged()
+  uint64_t objectsCreated_ = 0, objectsDestroyed_ = 0;
 };
 
 // The world the game runs in (the most recently created one that still exists).

@@ -74,9 +74,14 @@ void removeNativeReceiver(int id) {
 }
 
 size_t deliverNativeMessages() {
+  Queue& q = queue();
+  {
+    // Most frames bring none: no batch is made then (a deque allocates as it is made).
+    std::lock_guard lock(q.mutex);
+    if (q.messages.empty()) return 0;
+  }
   std::deque<NativeMessage> batch;
   {
-    Queue& q = queue();
     std::lock_guard lock(q.mutex);
     batch.swap(q.messages);
   }

@@ -27,6 +27,7 @@ struct BallLook {
   engine::MaterialPtr material;
   engine::MaterialPtr fadeOut;
   float radius = 0.12f;
+  engine::MeshPtr mesh;  // one sphere for every ball of the scene (a shot builds no mesh)
 };
 
 engine::Camera* CameraOf(engine::GameObject* go) { return go ? go->getComponent<engine::Camera>() : nullptr; }
@@ -36,7 +37,7 @@ engine::GameObject* BuildBall(engine::World& world, engine::GameObject* parent, 
   engine::GameObject* ball = world.createObject(kBallPrefab, parent);
   const bool live = !parent || parent->activeInHierarchy();
   ball->setActive(false);  // the components read their settings when the ball wakes
-  auto* renderer = ball->addComponent<engine::MeshRenderer>(engine::meshes::sphere(look.radius), look.material);
+  auto* renderer = ball->addComponent<engine::MeshRenderer>(look.mesh, look.material);
   auto* collider = ball->addComponent<engine::SphereCollider>();
   collider->setRadius(look.radius);
   collider->setMaterial(engine::PhysicsMaterial::basketball());
@@ -60,7 +61,7 @@ engine::GameObject* BuildBall(engine::World& world, engine::GameObject* parent, 
 // The ball a firing obstacle shoots: a plain dynamic ball.
 engine::GameObject* BuildFiringBall(engine::World& world, engine::GameObject* parent, const BallLook& look) {
   engine::GameObject* ball = world.createObject("FiringBall", parent);
-  ball->addComponent<engine::MeshRenderer>(engine::meshes::sphere(look.radius), look.material);
+  ball->addComponent<engine::MeshRenderer>(look.mesh, look.material);
   auto* collider = ball->addComponent<engine::SphereCollider>();
   collider->setRadius(look.radius);
   collider->setMaterial(engine::PhysicsMaterial::basketball());
@@ -84,7 +85,8 @@ ShotSettings& shotSettings() {
 }
 
 void attachShotComponents(engine::World& world, SideControlParts& parts) {
-  BallLook look{parts.basketBallMaterial, parts.ballFadeOutMaterial, parts.ballRadius};
+  BallLook look{parts.basketBallMaterial, parts.ballFadeOutMaterial, parts.ballRadius,
+                engine::meshes::sphere(parts.ballRadius)};
   world.registerPrefab(kBallPrefab,
                        [look](engine::World& w, engine::GameObject* parent) { return BuildBall(w, parent, look); });
   if (!world.hasPrefab(kFiringBallPrefab))

@@ -403,7 +403,10 @@ void WorldImpl::sweepTriggers(Record& r) {
 
 void WorldImpl::dispatchEvents() {
   if (events.empty()) return;
-  std::vector<Event> batch;
+  // Handlers may raise events of their own (delivered next time): the two lists swap, each
+  // keeping its capacity.
+  std::vector<Event>& batch = eventBatch;
+  batch.clear();
   batch.swap(events);
   std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
     return x.order != y.order ? x.order < y.order : x.seq < y.seq;

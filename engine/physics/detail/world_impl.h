@@ -235,6 +235,7 @@ struct WorldImpl {
 
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::vector<Event> events;
+  std::vector<Event> eventBatch;  // the events being delivered (see dispatchEvents)
   uint64_t scanId = 0;
   int eventSeq = 0;
 

@@ -103,8 +103,8 @@ Record* WorldImpl::recordOf(const btCollisionObject* o) {
 
 RigidBody* WorldImpl::ownerBody(const Collider* c) const {
   for (const GameObject* o = &c->gameObject(); o; o = o->parent())
-    for (RigidBody* b : o->getComponents<RigidBody>())
-      if (b->physics_ == &owner) return b;
+    for (const auto& comp : o->components())
+      if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && !b->destroyPending() && b->physics_ == &owner) return b;
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/sdl_presenter.h"
 
 #include "engine/audio/audio_service.h"
+#include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/clip_space.h"
@@ -101,6 +102,8 @@ bool SdlPresenter::open(World& world, std::string& error) {
     if (m) {
       audio::setMixer(m.get());
       mixer_ = std::move(m);
+      // This run is heard: make the game's clips in the background, the menu music first.
+      audio::prewarmGameSounds();
     } else {
       log::warningf("no sound: {}", why);
     }
