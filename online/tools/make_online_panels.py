@@ -115,7 +115,7 @@ def header():
     for i, (n, v) in enumerate([("_menudaysText", "00 :"), ("_menuHoursText", "00 :"), ("_menuMinutesText", "00 :"),
                                 ("_menuSecondsText", "00")]):
         cd.append(txt(n, R(0, 0.5, 176 + i * 56, 0, 60, 40, pivot=(0, 0.5)), v, 24, GOLD, "middleLeft"))
-    timer = Button("OpenTournament", R(0.5, 1, 160, -206, 400, 56, pivot=(0.5, 1)), color="#FFC21F", dark="#E08A00",
+    timer = Button("OpenTournament", R(0.5, 1, 132, -206, 400, 56, pivot=(0.5, 1)), color="#FFC21F", dark="#E08A00",
                    radius=28, item=None, extra=[
                        E("TimerIcon", R(0, 0.5, 30, 0, 34, 34), image={"icon": "trophy", "color": WHITE,
                                                                         "raycastTarget": False}),
@@ -126,7 +126,7 @@ def header():
                    ])
     # The chip object is named as the header's field; the button inside runs the tournament.
     timer_row = E("LeaderboardTimerBtn", R(0.5, 1, 0, 0, 10, 10, pivot=(0.5, 1)), [timer], active=False,
-                  landscape=LS(R(0.5, 1, 0, 96, 10, 10, pivot=(0.5, 1))))
+                  landscape=LS(R(0.5, 1, 28, 96, 10, 10, pivot=(0.5, 1))))
     return panel("OnlineHeader", HEADER, [bar, wheel, timer_row], dim=False)
 
 

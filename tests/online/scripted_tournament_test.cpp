@@ -133,7 +133,7 @@ TEST(ScriptedTournament, EachTournamentItsFeeOncePerPeriodAndItsBoard) {
     c.Run("UpdateHighScore", json{{"amount", 40}});
   }
   json events = json::array({
-      Ev("wait_screen", "MainMenu_Android"), WaitOnline(), Ev("wait", 0.3), WaitOnline(),
+      json{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}}, WaitOnline(), Ev("wait", 0.3), WaitOnline(),
       Ev("snapshot", "start"),
       Ev("click", "OpenTournament"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
       Ev("snapshot", "weekly_fee"),
@@ -228,7 +228,7 @@ TEST(ScriptedTournament, MonthlyIsEnteredOnItsOwnBoard) {
     me.Run("addKelvet", json{{"score", 600}, {"type", "test"}, {"timestamp", kStartMs / 1000}, {"isTournamentFee", false}});
   }
   json events = json::array({
-      Ev("wait_screen", "MainMenu_Android"), WaitOnline(), Ev("wait", 0.3), WaitOnline(),
+      json{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}}, WaitOnline(), Ev("wait", 0.3), WaitOnline(),
       Ev("click", "OpenTournament"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
       Ev("click", "ShowTournamentMonthly"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
       Ev("snapshot", "fee"),
@@ -256,7 +256,7 @@ TEST(ScriptedTournament, MonthlyIsEnteredOnItsOwnBoard) {
 TEST(ScriptedTournament, CountdownAcrossTheResetOnTheScriptClock) {
   TempDir dir;
   json events = json::array({
-      Ev("wait_screen", "MainMenu_Android"), WaitOnline(), Ev("wait", 0.3), WaitOnline(),
+      json{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}}, WaitOnline(), Ev("wait", 0.3), WaitOnline(),
       Ev("click", "OpenTournament"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
       Ev("click", "ShowTournamentDaily"), WaitOnline(), Ev("wait", 1.2), WaitOnline(),
       Ev("snapshot", "before"),
@@ -283,7 +283,7 @@ TEST(ScriptedTournament, CountdownAcrossTheResetOnTheScriptClock) {
 // nothing more; the server's cooldown and daily count hold, and the spin button comes back.
 TEST(ScriptedWheel, SpinsFollowTheServerIndexAndLimits) {
   TempDir dir;
-  json events = json::array({Ev("wait_screen", "MainMenu_Android"), WaitOnline(), Ev("wait", 0.3), WaitOnline(),
+  json events = json::array({json{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}}, WaitOnline(), Ev("wait", 0.3), WaitOnline(),
                              Ev("click", "OpenLuckyWheelPanel"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
                              Ev("snapshot", "open"),
                              Ev("click", "Spin"), WaitOnline(), Ev("snapshot", "turning"),
