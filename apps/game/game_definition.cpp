@@ -153,6 +153,8 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     services->server.reset();
     // Before the World goes: colliders let go of a physics world that has gone.
     services->physics.reset();
+    // A short run can end while the sounds are still being made; the threads end first.
+    engine::audio::finishGameSoundWork();
   };
   return game;
 }

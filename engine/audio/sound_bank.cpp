@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 
 #include <cmath>
-#include <future>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -123,18 +123,61 @@ ClipLibrary buildLibrary() {
   return lib;
 }
 
-std::once_flag gStarted;
-std::shared_future<ClipLibrary> gLibrary;
+// The background making of the library, owned: whoever ends the process joins it first, so no
+// synthesis thread is still reading the recipe table while static destruction frees it.
+class SoundWork {
+ public:
+  ~SoundWork() { join(); }
+
+  void start() {
+    std::call_once(started_, [this] {
+      thread_ = std::thread([this] {
+        ClipLibrary lib = buildLibrary();
+        std::lock_guard lock(mutex_);
+        library_ = std::move(lib);
+        ready_ = true;
+        readyCv_.notify_all();
+      });
+    });
+  }
+
+  const ClipLibrary& library() {
+    start();
+    std::unique_lock lock(mutex_);
+    readyCv_.wait(lock, [this] { return ready_; });
+    return library_;
+  }
+
+  void join() {
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::once_flag started_;
+  std::thread thread_;
+  std::mutex joinMutex_;
+  std::mutex mutex_;
+  std::condition_variable readyCv_;
+  bool ready_ = false;
+  ClipLibrary library_;
+};
+
+SoundWork& soundWork() {
+  // The tables the work reads are made first, so they outlive it even at static destruction
+  // (statics go in the reverse order of their making).
+  entries();
+  gameSoundList();
+  static SoundWork work;
+  return work;
+}
 }  // namespace
 
-void prewarmGameSounds() {
-  std::call_once(gStarted, [] { gLibrary = std::async(std::launch::async, buildLibrary).share(); });
-}
+void prewarmGameSounds() { soundWork().start(); }
 
-const ClipLibrary& gameSounds() {
-  prewarmGameSounds();
-  return gLibrary.get();
-}
+const ClipLibrary& gameSounds() { return soundWork().library(); }
+
+void finishGameSoundWork() { soundWork().join(); }
 
 void prepareGameSounds(Mixer& mixer) {
   const ClipLibrary& lib = gameSounds();

@@ -33,6 +33,9 @@ ClipPtr synthesizeGameSound(std::string_view name);
 const ClipLibrary& gameSounds();
 // Starts making them in the background, so that start-up work (window, scene) overlaps it.
 void prewarmGameSounds();
+// Waits for the background making to end (at once when it has or never began). A shell calls
+// it when the game winds down; it also runs before static destruction as a last resort.
+void finishGameSoundWork();
 // Has a mixer convert every game clip now, so that no first play does it mid-game.
 void prepareGameSounds(Mixer& mixer);
 
