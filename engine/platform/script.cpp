@@ -26,6 +26,8 @@ constexpr double kMinDt = 0.001;
 constexpr double kMaxDt = 1.0 / 3.0;
 // A run, a wait or a clock move longer than these is a mistake in the script, not a test.
 constexpr double kMaxRunSeconds = 24 * 3600.0;
+// And a run is at most a day of frames at 60 per second, whatever its frame time.
+constexpr double kMaxRunFrames = 24 * 3600.0 * 60;
 constexpr double kMaxClockMove = 100 * 366 * 24 * 3600.0;
 
 const std::set<std::string>& knownTopLevel() {
@@ -194,6 +196,9 @@ std::optional<Script> parseScript(const json& doc, const std::string& origin, st
       return fail("max_seconds", fmt::format("must be a number of seconds > 0 and at most {:.0f}", kMaxRunSeconds));
     s.maxSeconds = v.get<double>();
   }
+  if (s.maxSeconds / s.dtSeconds > kMaxRunFrames)
+    return fail("max_seconds", fmt::format("is more than {:.0f} frames of dt {} (max_seconds / dt)", kMaxRunFrames,
+                                           s.dtSeconds));
   const auto& gameFields = ScriptRegistry::instance().scriptFields();
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (knownTopLevel().count(it.key())) continue;

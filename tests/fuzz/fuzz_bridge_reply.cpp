@@ -24,12 +24,15 @@ class SilentGateway : public ExternalInterfaceHandler {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::quietLog();
-  static std::unique_ptr<engine::World> world = [] {
+  // Kept for the process and never destroyed: its components unregister from tables that
+  // static destruction may already have taken down.
+  static engine::World* world = [] {
     ExternalInterfaceHandler::sGatewayFactory = [](engine::GameObject& host) -> ExternalInterfaceHandler* {
       return host.addComponent<SilentGateway>();
     };
-    return std::make_unique<engine::World>();
+    return new engine::World;
   }();
+  (void)world;
   if (size < 2) return 0;
   static const eEXTERNAL_REQ_TYPE kTypes[] = {
       eEXTERNAL_REQ_TYPE::SignIn,        eEXTERNAL_REQ_TYPE::SignOut,   eEXTERNAL_REQ_TYPE::ShowOfferWall,

@@ -14,10 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace engine::platform;
   fuzzing::quietLog();
-  static std::unique_ptr<engine::World> world = [] {
+  // Kept for the process and never destroyed (as in the bridge harness).
+  static engine::World* world = [] {
     registerShotScripting();
     registerHudScripting();
-    return std::make_unique<engine::World>();
+    return new engine::World;
   }();
   const std::string& file = fuzzing::asFile(data, size, "script.json");
   std::string error;

@@ -107,6 +107,7 @@ TEST_F(ScriptParse, BadScriptsNameTheField) {
       {R"({"events": [], "dt": 1e-9})", "\"dt\" must be a frame time in seconds from 0.001 to 0.333"},
       {R"({"events": [], "dt": 0.5})", "\"dt\""},
       {R"({"events": [], "max_seconds": 1e12})", "\"max_seconds\""},
+      {R"({"events": [], "dt": 0.001, "max_seconds": 86400})", "\"max_seconds\" is more than 5184000 frames"},
       // Whole numbers that wrap around when cut to 32 bits (720, 1, -1) are refused.
       {R"({"events": [], "screen": [4294968016, 1280]})", "\"screen\""},
       {R"({"events": [], "screen": [720, 1.5e3]})", "\"screen\""},
