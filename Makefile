@@ -28,9 +28,12 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
-# libFuzzer harnesses, built with clang in build-fuzz (FUZZ_SECONDS each, default 60).
+# libFuzzer harnesses of the game and the server, built with clang in build-fuzz (FUZZ_SECONDS
+# each, default 60; FUZZ_ONLY="fuzz_http script" for some of them).
+FUZZ_SECONDS ?= 60
+FUZZ_ONLY    ?=
 fuzz: deps
-	@bash scripts/fuzz.sh build-fuzz
+	@FUZZ_ONLY="$(FUZZ_ONLY)" bash scripts/fuzz.sh long $(CURDIR)/build-fuzz $(FUZZ_SECONDS)
 
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD)

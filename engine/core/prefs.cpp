@@ -1,10 +1,14 @@
 #include "engine/core/prefs.h"
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 
 namespace engine {
@@ -24,10 +28,43 @@ void Prefs::close() {
   db_ = nullptr;
 }
 
+namespace {
+// Only these say the file itself is bad. A lock held by another process (busy, locked), a
+// full disk, a read-only or vanished file are faults of the moment: the file is kept as it is.
+bool meansCorrupt(int code) {
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // a statement of the store's own schema cannot run on this file
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string describeFault(sqlite3* db, int code) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return std::string("it is locked by another process (") + msg + "); the file is kept as it is";
+    default:
+      return std::string(msg);
+  }
+}
+}  // namespace
+
 bool Prefs::exec(const char* sql, std::string* why) {
   char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    if (why) *why = err ? err : sqlite3_errmsg(db_);
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    lastCode_ = sqlite3_extended_errcode(db_);
+    if (why) *why = (lastCode_ & 0xff) == SQLITE_BUSY || (lastCode_ & 0xff) == SQLITE_LOCKED
+                        ? describeFault(db_, lastCode_)
+                        : std::string(err ? err : sqlite3_errmsg(db_));
     sqlite3_free(err);
     return false;
   }
@@ -36,74 +73,126 @@ bool Prefs::exec(const char* sql, std::string* why) {
 
 bool Prefs::openFile(const std::string& path, std::string* why) {
   close();
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (why) *why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+  corrupt_ = false;
+  lastCode_ = SQLITE_OK;
+  auto fault = [&](int code) {
+    lastCode_ = code;
+    corrupt_ = meansCorrupt(code);
+    if (why) *why = describeFault(db_, code);
     close();
     return false;
-  }
-  sqlite3_busy_timeout(db_, 2000);
+  };
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fault(db_ ? sqlite3_extended_errcode(db_) : rc);
+  sqlite3_extended_result_codes(db_, 1);
+  // Another process's lock is waited for this long, then the open fails and keeps the file.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // FULL makes each set survive a power cut as well as a killed process.
   if (!exec("PRAGMA journal_mode=WAL;", why) || !exec("PRAGMA synchronous=FULL;", why)) {
+    corrupt_ = meansCorrupt(lastCode_);
     close();
     return false;
   }
-  std::string check;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) {
-    if (why) *why = sqlite3_errmsg(db_);
-    close();
-    return false;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return fault(sqlite3_extended_errcode(db_));
+  rc = sqlite3_step(st);
+  std::string check;
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(st, 0);
+    check = text ? reinterpret_cast<const char*>(text) : "";
   }
-  if (sqlite3_step(st) == SQLITE_ROW) check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  else check = sqlite3_errmsg(db_);
   sqlite3_finalize(st);
+  if (rc != SQLITE_ROW) return fault(sqlite3_extended_errcode(db_));
   if (check != "ok") {
+    // The check ran and found the file damaged: the one case besides an unreadable file.
     if (why) *why = "integrity check failed: " + check;
+    corrupt_ = true;
     close();
     return false;
   }
   if (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
             "ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;",
-            why) ||
-      sqlite3_prepare_v2(db_,
+            why)) {
+    corrupt_ = meansCorrupt(lastCode_);
+    close();
+    return false;
+  }
+  if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, kind, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5) "
                          "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, ivalue=excluded.ivalue, "
                          "fvalue=excluded.fvalue, svalue=excluded.svalue;",
                          -1, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1;", -1, &remove_, nullptr) != SQLITE_OK) {
-    if (why && why->empty()) *why = sqlite3_errmsg(db_);
-    close();
-    return false;
-  }
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1;", -1, &remove_, nullptr) != SQLITE_OK)
+    return fault(sqlite3_extended_errcode(db_));
   return loadAll(why);
 }
 
 bool Prefs::loadAll(std::string* why) {
   values_.clear();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs;", -1, &st, nullptr) != SQLITE_OK) {
-    if (why) *why = sqlite3_errmsg(db_);
+  auto fault = [&](int code) {
+    lastCode_ = code;
+    corrupt_ = meansCorrupt(code);
+    if (why) *why = describeFault(db_, code);
+    if (st) sqlite3_finalize(st);
     close();
     return false;
-  }
+  };
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs;", -1, &st, nullptr) != SQLITE_OK)
+    return fault(sqlite3_extended_errcode(db_));
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    switch (sqlite3_column_int(st, 1)) {
-      case kInt: values_[key] = static_cast<int>(sqlite3_column_int64(st, 2)); break;
-      case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 3)); break;
-      default: {
-        const unsigned char* s = sqlite3_column_text(st, 4);
-        values_[key] = std::string(s ? reinterpret_cast<const char*>(s) : "");
+    const unsigned char* k = sqlite3_column_text(st, 0);
+    std::string key = k ? reinterpret_cast<const char*>(k) : "";
+    // A value the game could not have written (out of its type's range, of the wrong storage
+    // type, of an unknown kind) is a corrupt value: logged and read as absent, never cut down
+    // to something that looks right (2^40 + 7 coins are not 7 coins).
+    auto bad = [&](const std::string& what) {
+      log::errorf("Preference store {}: key {} holds {}; the value is ignored", path_, validUtf8(key), what);
+    };
+    const int kind = sqlite3_column_int(st, 1);
+    const int kindType = sqlite3_column_type(st, 1);
+    if (kindType != SQLITE_INTEGER) {
+      bad("no value kind");
+      continue;
+    }
+    switch (kind) {
+      case kInt: {
+        if (sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+          bad("an int that is not a whole number");
+          break;
+        }
+        const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (v < INT32_MIN || v > INT32_MAX) bad(fmt::format("{}, out of the int range", v));
+        else values_[key] = static_cast<int>(v);
+        break;
       }
+      case kFloat: {
+        const int t = sqlite3_column_type(st, 3);
+        const double v = sqlite3_column_double(st, 3);
+        if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) bad("a float that is not a number");
+        else if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+          bad(fmt::format("{}, out of the float range", v));
+        else values_[key] = static_cast<float>(v);
+        break;
+      }
+      case kText: {
+        if (sqlite3_column_type(st, 4) != SQLITE_TEXT) {
+          bad("a text that is not text");
+          break;
+        }
+        const unsigned char* s = sqlite3_column_text(st, 4);
+        const int n = sqlite3_column_bytes(st, 4);
+        values_[key] = std::string(s ? reinterpret_cast<const char*>(s) : "", static_cast<size_t>(n));
+        break;
+      }
+      default:
+        bad(fmt::format("an unknown value kind {}", kind));
     }
   }
+  if (rc != SQLITE_DONE) return fault(sqlite3_extended_errcode(db_));
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) {
-    if (why) *why = sqlite3_errmsg(db_);
-    close();
-    return false;
-  }
   return true;
 }
 
@@ -136,7 +225,8 @@ bool Prefs::open(const std::string& path, std::string* error) {
   }
   std::string why;
   if (openFile(path, &why)) return true;
-  if (!fs::exists(path)) {
+  if (!fs::exists(path) || !corrupt_) {
+    // Locked, unwritable, out of space: not the file's fault, so it stays where it is.
     if (error) *error = why;
     return false;
   }

@@ -1,6 +1,7 @@
 // The preference store: int, float and text values by key, durable on every set.
-// Backed by one SQLite file in WAL mode, one row per key. A file that cannot be opened or
-// is corrupt is set aside (renamed, never deleted) with a log line and an empty store starts.
+// Backed by one SQLite file in WAL mode, one row per key. A corrupt file is set aside (renamed,
+// never deleted) with a log line and an empty store starts; a file locked by another process
+// is waited for, then the open fails with a clear line and the file is kept.
 #pragma once
 
 #include <map>
@@ -22,8 +23,9 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // Opens (or creates) the store. Returns false only when no store at all can be made at
-  // `path` (the directory is missing or unwritable); a corrupt file is recovered from.
+  // Opens (or creates) the store. A corrupt file is recovered from (set aside). Returns false
+  // when no store can be opened at `path`: the directory is missing or unwritable, or the file
+  // is locked by another process past the busy timeout (then the file is left untouched).
   bool open(const std::string& path, std::string* error = nullptr);
   void close();
   bool isOpen() const { return db_ != nullptr; }
@@ -53,7 +55,11 @@ class Prefs {
   void setAsideCorrupt(const std::string& why);
   bool exec(const char* sql, std::string* why = nullptr);
 
+  static constexpr int kBusyTimeoutMs = 2000;
+
   sqlite3* db_ = nullptr;
+  int lastCode_ = 0;      // SQLite's extended code of the last failure while opening
+  bool corrupt_ = false;  // the last failed open was the file's fault (not a lock or the disk)
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   std::string path_;

@@ -1,11 +1,13 @@
 #include "engine/platform/script.h"
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/deep_link.h"
 #include "engine/platform/native_messages.h"
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +19,16 @@ namespace {
 // Run time is counted in unscaled frame seconds, so a paused game (time scale 0) still lets
 // the script go on.
 constexpr double kTimeEpsilon = 1e-6;
+
+// A frame is at least a millisecond (a smaller one would make any run endless in real time)
+// and at most the engine's largest frame.
+constexpr double kMinDt = 0.001;
+constexpr double kMaxDt = 1.0 / 3.0;
+// A run, a wait or a clock move longer than these is a mistake in the script, not a test.
+constexpr double kMaxRunSeconds = 24 * 3600.0;
+// And a run is at most a day of frames at 60 per second, whatever its frame time.
+constexpr double kMaxRunFrames = 24 * 3600.0 * 60;
+constexpr double kMaxClockMove = 100 * 366 * 24 * 3600.0;
 
 const std::set<std::string>& knownTopLevel() {
   static const std::set<std::string> k{"dt", "seed", "screen", "prefs", "clock", "events", "max_seconds"};
@@ -106,12 +118,13 @@ std::optional<Script> loadScript(const std::string& path, std::string& error) {
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  json doc = json::parse(buffer.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "script " + path + ": not valid JSON";
+  JsonTextError why;
+  std::optional<json> doc = parseJsonText(buffer.str(), why);
+  if (!doc) {
+    error = "script " + path + ": not valid JSON " + why.describe();
     return std::nullopt;
   }
-  return parseScript(doc, path, error);
+  return parseScript(*doc, path, error);
 }
 
 std::optional<Script> parseScript(const json& doc, const std::string& origin, std::string& error) {
@@ -135,22 +148,24 @@ std::optional<Script> parseScript(const json& doc, const std::string& origin, st
   }
   if (doc.contains("dt")) {
     const json& v = doc["dt"];
-    if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 1.0) return fail("dt", "must be a number in (0, 1]");
+    if (!v.is_number() || !(v.get<double>() >= kMinDt) || v.get<double>() > kMaxDt + 1e-9)
+      return fail("dt", fmt::format("must be a frame time in seconds from {} to {:.3f}", kMinDt, kMaxDt));
     s.dt = v.get<float>();
     s.dtSeconds = v.get<double>();
   }
   if (doc.contains("seed")) {
     const json& v = doc["seed"];
-    if (!v.is_number_integer() || v.get<int64_t>() < 0) return fail("seed", "must be a whole number >= 0");
+    if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<int64_t>() < 0))
+      return fail("seed", "must be a whole number >= 0");
     s.seed = v.get<uint64_t>();
   }
   if (doc.contains("screen")) {
     const json& v = doc["screen"];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-        v[0].get<int>() < 16 || v[1].get<int>() < 16 || v[0].get<int>() > 16384 || v[1].get<int>() > 16384)
-      return fail("screen", "must be [width, height] in pixels");
-    s.screenWidth = v[0].get<int>();
-    s.screenHeight = v[1].get<int>();
+    long long w = 0, h = 0;
+    if (!v.is_array() || v.size() != 2 || !readWholeNumber(v[0], 16, 16384, w) || !readWholeNumber(v[1], 16, 16384, h))
+      return fail("screen", "must be [width, height] in pixels, each from 16 to 16384");
+    s.screenWidth = static_cast<int>(w);
+    s.screenHeight = static_cast<int>(h);
   }
   if (doc.contains("prefs")) {
     const json& v = doc["prefs"];
@@ -158,9 +173,12 @@ std::optional<Script> parseScript(const json& doc, const std::string& origin, st
     for (auto it = v.begin(); it != v.end(); ++it) {
       const json& val = it.value();
       if (val.is_number_integer()) {
-        int64_t n = val.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) return fail("prefs." + it.key(), "is out of the int range");
-      } else if (!val.is_number_float() && !val.is_string()) {
+        long long n = 0;
+        if (!readWholeNumber(val, INT32_MIN, INT32_MAX, n)) return fail("prefs." + it.key(), "is out of the int range");
+      } else if (val.is_number_float()) {
+        if (std::fabs(val.get<double>()) > std::numeric_limits<float>::max())
+          return fail("prefs." + it.key(), "is out of the float range");
+      } else if (!val.is_string()) {
         return fail("prefs." + it.key(), "must be an int, a float or a string");
       }
     }
@@ -174,9 +192,13 @@ std::optional<Script> parseScript(const json& doc, const std::string& origin, st
   }
   if (doc.contains("max_seconds")) {
     const json& v = doc["max_seconds"];
-    if (!v.is_number() || !(v.get<double>() > 0)) return fail("max_seconds", "must be a number of seconds > 0");
+    if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > kMaxRunSeconds)
+      return fail("max_seconds", fmt::format("must be a number of seconds > 0 and at most {:.0f}", kMaxRunSeconds));
     s.maxSeconds = v.get<double>();
   }
+  if (s.maxSeconds / s.dtSeconds > kMaxRunFrames)
+    return fail("max_seconds", fmt::format("is more than {:.0f} frames of dt {} (max_seconds / dt)", kMaxRunFrames,
+                                           s.dtSeconds));
   const auto& gameFields = ScriptRegistry::instance().scriptFields();
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (knownTopLevel().count(it.key())) continue;
@@ -282,8 +304,8 @@ std::unique_ptr<ScriptTask> ScriptRunner::makeTask(const json& event, std::strin
     return nullptr;
   }
   if (verb == "clock_advance") {
-    if (!arg.is_number()) {
-      error = "\"clock_advance\" wants a number of seconds";
+    if (!arg.is_number() || std::fabs(arg.get<double>()) > kMaxClockMove) {
+      error = "\"clock_advance\" wants a number of seconds (at most 100 years either way)";
       return nullptr;
     }
     double s = arg.get<double>();
@@ -344,7 +366,7 @@ bool ScriptRunner::prepare(std::string& error) {
     std::string why;
     auto task = makeTask(e, why);
     if (!task) {
-      error = "script event " + std::to_string(i) + " " + e.dump() + ": " + why;
+      error = "script event " + std::to_string(i) + " " + dumpJson(e) + ": " + why;
       return false;
     }
     tasks_.push_back(std::move(task));
@@ -413,7 +435,8 @@ json ScriptRunner::snapshot() const {
   r["frames"] = frames_;
   r["seconds"] = seconds_;
   json prefs = json::object();
-  for (const auto& [key, value] : world_.prefs().all()) {
+  for (const auto& [name, value] : world_.prefs().all()) {
+    const std::string& key = name;
     std::visit([&](const auto& v) { prefs[key] = v; }, value);
   }
   r["prefs"] = prefs;
@@ -442,7 +465,8 @@ bool ScriptRunner::writeReport(const std::string& path, std::string& error) cons
       error = "cannot write report " + path;
       return false;
     }
-    out << report().dump(2) << '\n';
+    // Whatever text the game gathered, the report is valid JSON in UTF-8.
+    out << dumpJson(report(), 2) << '\n';
     if (!out.flush()) {
       error = "cannot write report " + path;
       return false;

@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/headless_services.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/native_messages.h"
 #include "engine/platform/script.h"
 #include "engine/platform/services.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace engine::platform {
 namespace {
@@ -76,6 +78,9 @@ int runFree(const GameDefinition& game, Presenter& presenter, World& world) {
 int runSession(const ShellOptions& options, const GameDefinition& game, Presenter* presenter) {
   std::string error;
   if (!ensureDataDir(options.dataDir, error)) return failWith(1, error);
+  // Before anything reads the store: a second instance on this directory stops here.
+  InstanceLock instanceLock;
+  if (!instanceLock.acquire(options.dataDir, error)) return failWith(1, error);
   if (!options.screenshots.empty() && !presenter)
     log::warning("screenshots need --offscreen (or a window); none will be taken in a headless run");
 
@@ -101,6 +106,21 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
     ScriptRegistry::instance().registerReportField("clipboard", [](World&) { return json(pasteFromClipboard()); });
   }
   if (game.setUp) game.setUp(world);
+
+  // From here on, every way out winds the game down (its services and their threads stop)
+  // while the world still exists, however early the run ends.
+  bool presenterOpen = false;
+  struct WindDown {
+    std::function<void()> fn;
+    ~WindDown() {
+      if (fn) fn();
+    }
+  } windDown{[&] {
+    if (!world.quitRequested()) world.applicationQuit();
+    if (game.tearDown) game.tearDown(world);
+    if (presenter && presenterOpen) presenter->close(world);
+    if (headlessServices) HeadlessServices::instance().uninstall();
+  }};
 
   // Without a script a headless run has nothing to drive it: it runs one frame of the first
   // scene (a smoke run) and reports.
@@ -130,19 +150,15 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   if (options.seed) random().setSeed(*options.seed);
 
   if (presenter && !presenter->open(world, error)) return failWith(1, error);
+  presenterOpen = presenter != nullptr;
   if (game.beforeFirstScene) game.beforeFirstScene(world);
   if (!game.firstScene.empty()) {
     if (!world.hasScene(game.firstScene)) return failWith(1, "no scene named \"" + game.firstScene + "\" is registered");
     world.loadSceneNow(game.firstScene);
   }
 
-  int code = runner ? runScripted(options, game, presenter, world, *runner, headlessServices)
-                    : runFree(game, *presenter, world);
-  if (!world.quitRequested()) world.applicationQuit();
-  if (game.tearDown) game.tearDown(world);
-  if (presenter) presenter->close(world);
-  if (headlessServices) HeadlessServices::instance().uninstall();
-  return code;
+  return runner ? runScripted(options, game, presenter, world, *runner, headlessServices)
+                : runFree(game, *presenter, world);
 }
 
 int runHeadless(const ShellOptions& options, const GameDefinition& game) { return runSession(options, game, nullptr); }

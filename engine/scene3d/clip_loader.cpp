@@ -86,8 +86,8 @@ ClipLoad loadClipFile(const std::string& path) {
   try {
     json doc = in.parseFile();
     return {std::make_shared<const AnimationClip>(parseClip(in, doc)), {}};
-  } catch (const ContentError& e) {
-    return {nullptr, e.what()};
+  } catch (const std::exception& e) {
+    return {nullptr, in.unexpected(e)};
   }
 }
 

@@ -1,10 +1,14 @@
 #include "engine/scene3d/json_fields.h"
 
 #include "engine/core/content_file.h"
+#include "engine/core/json_text.h"
+#include "engine/core/utf8.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -13,20 +17,20 @@ namespace engine {
 using nlohmann::json;
 
 json JsonFields::parseFile() const {
-  std::string why;
-  std::optional<std::string> bytes = readContentFile(file_, why);
+  std::string reason;
+  std::optional<std::string> bytes = readContentFile(file_, reason);
   if (!bytes) throw ContentError(fmt::format("{}: cannot be opened", file_));
-  std::string textData = std::move(*bytes);
-  try {
-    return json::parse(textData);
-  } catch (const json::parse_error& e) {
-    // Report a line number rather than nlohmann's byte offset: that is what an author looks for.
-    size_t offset = e.byte > 0 ? static_cast<size_t>(e.byte - 1) : 0;
-    size_t line = 1;
-    for (size_t i = 0; i < offset && i < textData.size(); ++i)
-      if (textData[i] == '\n') ++line;
-    throw ContentError(fmt::format("{}: (document): not valid JSON near line {}", file_, line));
-  }
+  // A line number rather than a byte offset: that is what an author looks for.
+  JsonTextError why;
+  std::optional<json> doc = parseJsonText(*bytes, why);
+  if (!doc) throw ContentError(fmt::format("{}: (document): not valid JSON {}", file_, why.describe()));
+  return std::move(*doc);
+}
+
+std::string JsonFields::unexpected(const std::exception& e) const {
+  if (dynamic_cast<const ContentError*>(&e)) return e.what();
+  // A reader met a value it did not check for; still one line naming the file.
+  return fmt::format("{}: (document): unreadable value ({})", file_, validUtf8(e.what()));
 }
 
 void JsonFields::fail(const std::string& field, const std::string& what) const {
@@ -60,12 +64,15 @@ float JsonFields::number(const json& v, const std::string& field) const {
   if (!v.is_number()) fail(field, "expected a number");
   double d = v.get<double>();
   if (!std::isfinite(d)) fail(field, "expected a finite number");
+  if (std::fabs(d) > std::numeric_limits<float>::max()) fail(field, "number out of range");
   return static_cast<float>(d);
 }
 
 int JsonFields::integer(const json& v, const std::string& field) const {
   if (!v.is_number_integer()) fail(field, "expected an integer");
-  return v.get<int>();
+  long long n = 0;
+  if (!readWholeNumber(v, INT32_MIN, INT32_MAX, n)) fail(field, "integer out of range");
+  return static_cast<int>(n);
 }
 
 bool JsonFields::boolean(const json& v, const std::string& field) const {

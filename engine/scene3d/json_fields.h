@@ -26,6 +26,9 @@ class JsonFields {
   nlohmann::json parseFile() const;
 
   [[noreturn]] void fail(const std::string& field, const std::string& what) const;
+  // The one-line error for anything a reader threw: a ContentError as it is, any other
+  // exception (a JSON type or range fault) as a line naming the file.
+  std::string unexpected(const std::exception& e) const;
 
   // `field` is the path of `obj` itself ("" for the top level); members are named below it.
   static std::string join(const std::string& field, const std::string& key);

@@ -33,8 +33,8 @@ MaterialLoad loadMaterialFile(const std::string& path) {
   try {
     json doc = in.parseFile();
     return {materialFromJson(in, doc, ""), {}};
-  } catch (const ContentError& e) {
-    return {nullptr, e.what()};
+  } catch (const std::exception& e) {
+    return {nullptr, in.unexpected(e)};
   }
 }
 

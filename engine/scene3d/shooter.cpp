@@ -130,8 +130,8 @@ ShooterLoad loadShooterFile(const std::string& path) {
   try {
     json doc = in.parseFile();
     return {std::make_shared<const ShooterDef>(parseShooter(in, doc)), {}};
-  } catch (const ContentError& e) {
-    return {nullptr, e.what()};
+  } catch (const std::exception& e) {
+    return {nullptr, in.unexpected(e)};
   }
 }
 

@@ -1,8 +1,10 @@
 #include "engine/ui/ui_fields.h"
 
+#include "engine/core/json_text.h"
 #include "engine/ui/rich_text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -47,13 +49,14 @@ float UiFields::number(const json& v, const std::string& field) const {
   if (!v.is_number()) fail(field, "expected a number");
   double d = v.get<double>();
   if (!std::isfinite(d)) fail(field, "expected a finite number");
+  if (std::fabs(d) > std::numeric_limits<float>::max()) fail(field, "number out of range");
   return static_cast<float>(d);
 }
 
 int UiFields::integer(const json& v, const std::string& field) const {
   if (!v.is_number_integer()) fail(field, "expected a whole number");
-  auto i = v.get<long long>();
-  if (i < -2147483647LL || i > 2147483647LL) fail(field, "number out of range");
+  long long i = 0;
+  if (!readWholeNumber(v, -2147483647LL, 2147483647LL, i)) fail(field, "number out of range");
   return static_cast<int>(i);
 }
 

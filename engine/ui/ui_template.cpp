@@ -1,7 +1,9 @@
 #include "engine/ui/ui_template.h"
 
 #include "engine/core/content_file.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/content_path.h"
 #include "engine/ui/rect_transform.h"
@@ -200,6 +202,10 @@ std::shared_ptr<const UiTemplate> UiTemplate::parse(const json& doc, const std::
   } catch (const UiTemplateError& e) {
     error = e.what();
     return nullptr;
+  } catch (const std::exception& e) {
+    // A value no reader checked for (a JSON type or range fault): still one line naming the file.
+    error = origin + ": (document): unreadable value (" + validUtf8(e.what()) + ")";
+    return nullptr;
   }
   return t;
 }
@@ -213,14 +219,13 @@ std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, 
     error = path + ": cannot open the file";
     return nullptr;
   }
-  json doc;
-  try {
-    doc = json::parse(*bytes);
-  } catch (const json::parse_error& e) {
-    error = path + ": not valid JSON: " + e.what();
+  JsonTextError fault;
+  std::optional<json> doc = parseJsonText(*bytes, fault);
+  if (!doc) {
+    error = path + ": not valid JSON: " + fault.describe();
     return nullptr;
   }
-  return parse(doc, path, error);
+  return parse(*doc, path, error);
 }
 
 // ---- instantiation ------------------------------------------------------------------------

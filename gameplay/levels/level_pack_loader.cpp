@@ -147,8 +147,8 @@ Level ReadLevel(const JsonFields& in, const json& v, const std::string& field) {
 
 LevelPackLoad loadLevelPackFile(const std::string& path) {
   LevelPackLoad out;
+  JsonFields in(path);
   try {
-    JsonFields in(path);
     const json doc = in.parseFile();
     const json& packs = in.array(in.member(doc, "", "packs"), "packs");
     if (packs.empty()) in.fail("packs", "no pack in the file");
@@ -167,9 +167,9 @@ LevelPackLoad loadLevelPackFile(const std::string& path) {
       for (size_t j = 0; j < levels.size(); ++j) pack.levels.push_back(ReadLevel(in, levels[j], JsonFields::index(lf, j)));
       out.packs.push_back(std::move(pack));
     }
-  } catch (const engine::ContentError& e) {
+  } catch (const std::exception& e) {
     out.packs.clear();
-    out.error = e.what();
+    out.error = in.unexpected(e);
   }
   return out;
 }

@@ -213,14 +213,16 @@ void ReadPlay(const JsonFields& in, const json& doc, PlayConfig& p) {
 
 SideControlConfig loadSideControlConfig(const std::string& stagePath, const std::string& playPath) {
   SideControlConfig c;
+  JsonFields stage(stagePath);
+  JsonFields play(playPath);
+  const JsonFields* reading = &stage;
   try {
-    JsonFields stage(stagePath);
     ReadStage(stage, stage.object(stage.parseFile(), ""), c.stage);
-    JsonFields play(playPath);
+    reading = &play;
     ReadPlay(play, play.object(play.parseFile(), ""), c.play);
-  } catch (const engine::ContentError& e) {
+  } catch (const std::exception& e) {
     c = SideControlConfig{};
-    c.error = e.what();
+    c.error = reading->unexpected(e);
   }
   return c;
 }

@@ -1,5 +1,6 @@
 #include "gameplay/shot/shot_scripting.h"
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/script.h"
@@ -184,11 +185,12 @@ void registerShotScripting() {
   auto& registry = engine::platform::ScriptRegistry::instance();
 
   registry.registerScriptField("si_game_state", [](const json& value, engine::World&, std::string& error) {
-    if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 2) {
+    long long mode = 0;
+    if (!engine::readWholeNumber(value, 0, 2, mode)) {
       error = "wants 0 (the main menu), 1 (Arcade) or 2 (Time Attack)";
       return false;
     }
-    BBGameManager::_siGameState = value.get<int>();
+    BBGameManager::_siGameState = static_cast<int>(mode);
     return true;
   });
 

@@ -1,5 +1,6 @@
 // Scripted play: reading scripts, running their events frame by frame, and the report.
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/deep_link.h"
 #include "engine/platform/script.h"
 #include "engine/platform/services.h"
@@ -102,6 +103,17 @@ TEST_F(ScriptParse, BadScriptsNameTheField) {
       {R"({"events": [], "prefs": {"Coins": 99999999999}})", "prefs.Coins"},
       {R"({"events": [], "clock": "soon"})", "\"clock\""},
       {R"({"events": [], "max_seconds": 0})", "\"max_seconds\""},
+      // A frame too short makes a run endless; a long one skips what the engine clamps.
+      {R"({"events": [], "dt": 1e-9})", "\"dt\" must be a frame time in seconds from 0.001 to 0.333"},
+      {R"({"events": [], "dt": 0.5})", "\"dt\""},
+      {R"({"events": [], "max_seconds": 1e12})", "\"max_seconds\""},
+      {R"({"events": [], "dt": 0.001, "max_seconds": 86400})", "\"max_seconds\" is more than 5184000 frames"},
+      // Whole numbers that wrap around when cut to 32 bits (720, 1, -1) are refused.
+      {R"({"events": [], "screen": [4294968016, 1280]})", "\"screen\""},
+      {R"({"events": [], "screen": [720, 1.5e3]})", "\"screen\""},
+      {R"({"events": [], "prefs": {"Coins": 4294967297}})", "prefs.Coins"},
+      {R"({"events": [], "prefs": {"Coins": 18446744073709551615}})", "prefs.Coins"},
+      {R"({"events": [], "prefs": {"SoundsVolume": 1e39}})", "prefs.SoundsVolume"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -111,12 +123,36 @@ TEST_F(ScriptParse, BadScriptsNameTheField) {
   }
 }
 
+TEST_F(ScriptParse, ScriptFilesOfAnyShapeAreReadOrRefusedWithAReason) {
+  TempDir d;
+  struct Case {
+    std::string text;
+    const char* mentions;
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Case cases[] = {
+      {R"({"events": [{"wait": )" + deep + "}]}", "nested deeper than"},
+      {"{\"events\": [{\"wait\": " + std::string(100000, '{') + "}]}", "nested deeper than"},
+      {"{\"events\": [],\n \"dt\": 1e400}", "near line 2: a number beyond the range of a double"},
+      {"{\"events\": [{\"snapshot\": \"a\xFF\"}]}", "UTF-8"},
+      {"{\"events\": [", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(loadScript(d.write("s.json", c.text), error)) << c.mentions;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error.substr(0, 300);
+    EXPECT_NE(error.find("s.json"), std::string::npos) << error.substr(0, 300);
+    EXPECT_TRUE(isValidUtf8(error)) << error.substr(0, 300);
+  }
+}
+
 TEST_F(ScriptParse, EventsWithUnknownVerbsOrBadArgumentsFailBeforePlay) {
   const char* cases[] = {
       R"({"events": [{"fly": 1}]})",       R"({"events": [{"tap": [1]}]})",
       R"({"events": [{"key": "home"}]})",  R"({"events": [{"app": "sleep"}]})",
       R"({"events": [{"wait": "long"}]})", R"({"events": [{"after": 1}]})",
       R"({"events": [{"snapshot": ""}]})", R"({"events": [{"clock_advance": "1h"}]})",
+      R"({"events": [{"clock_advance": 1e300}]})",
   };
   for (const char* text : cases) {
     ScriptedRun r;
