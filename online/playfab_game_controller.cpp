@@ -342,6 +342,11 @@ void PlayfabGameController::OnLoginFailure(const BackendError& pError) {
   mLastError = pError.error + ": " + pError.errorMessage;
   engine::log::warningf("Failed to log in to PlayFab. Error: {}", pError.GenerateErrorReport());
   ShowPanel("loding_canva", false);
+  // The banner says why: no answer at all, a server that did not answer in time, or a refusal.
+  std::string why = "Offline: online rewards paused";
+  if (pError.errorMessage.find("did not answer") != std::string::npos) why = "The server is not answering: retrying";
+  else if (!pError.isNetwork()) why = "Sign-in refused: retrying later";
+  SetTextIn(mPanels.count(kOfflinePanel) ? mPanels[kOfflinePanel].get() : nullptr, "OfflineText", why);
   ShowPanel(kOfflinePanel, true);
 }
 

@@ -12,8 +12,6 @@
 #include "engine/platform/services.h"
 #include "engine/ui/text.h"
 
-std::function<void(const std::string&)> ShareManager::sShareSheet;
-
 void ShareManager::ShareCode() {
   const ReferralCodeDemo* referral = gameObject().getComponent<ReferralCodeDemo>();
   const std::string code = referral ? referral->referralCode : std::string();
@@ -37,8 +35,8 @@ void ShareManager::ShareTextAndURL(const std::string& pText, const std::string& 
 void ShareManager::ShareTextAndURL(const std::string& pText) {
   engine::log::info(pText);
   if (PlayfabGameController* c = PlayfabGameController::Instance.get()) c->NoteShare(pText);
-  if (sShareSheet) sShareSheet(pText);
-  else engine::log::info("Share via: no share sheet on this platform");
+  // The system's share sheet where the platform has one; the game gets nothing back.
+  engine::platform::shareText(pText, "Share via");
 }
 
 void ShareManager::RefreshInvites() {

@@ -7,7 +7,6 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,6 @@ class ShareManager : public engine::Component {
   std::vector<engine::ObjectRef> Locks;
   std::vector<int> RewardSats;
   engine::Ref<engine::Text> TotalInvitedTxt;
-
-  // The platform's share sheet; unset, the text is logged and kept as the last share.
-  static std::function<void(const std::string& text)> sShareSheet;
 
   void ShareCode();
   void ShareBtn();
