@@ -141,7 +141,7 @@ const std::vector<std::string>& OnlinePanelTemplateNames() {
       "OnlineHeader",   "loding_canva",         "UserNamePanel",   "ReferralPanel", "redeemedReferralPanel",
       "EarnSatPanel",   "TutorialPanel",        "SharePanel",      "FollowAndWinPanel",
       "LeaderboardPanel", "TournamentPanel",     "leaderboardTutorial", "LuckyWheelPanel",
-      "InternetConnectionPanel", "ToastCanvas"};
+      "InternetConnectionPanel", "WithdrawPanel", "MainScriptKelvetWallet", "ToastCanvas"};
   return names;
 }
 

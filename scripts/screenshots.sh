@@ -226,7 +226,7 @@ EOF
 mkdir -p "$out/online"
 for orientation in portrait:720:1280 landscape:1280:720; do
   IFS=: read -r oname width height <<<"$orientation"
-  for set in "online:UserNamePanel ReferralPanel TutorialPanel EarnSatPanel leaderboardTutorial menu SharePanel FollowAndWinPanel LeaderboardPanel TournamentPanel LuckyWheelPanel:" \
+  for set in "online:UserNamePanel ReferralPanel TutorialPanel EarnSatPanel leaderboardTutorial menu SharePanel FollowAndWinPanel LeaderboardPanel TournamentPanel LuckyWheelPanel WithdrawPanel MainScriptKelvetWallet:" \
              "online_offline:InternetConnectionPanel:--backend http://127.0.0.1:9"; do
     IFS=: read -r base names extra <<<"$set"
     script="$work/$base-$oname.json"
