@@ -89,9 +89,11 @@ def header():
         ], image={"shape": "roundedRect", "radius": 24, "color": "#FFFFFF14", "raycastTarget": False})
 
     bar = E("Bar", pt, [
-        txt("HeaderName", R(0, 1, 22, -5, 330, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
-        chip("SatsChip", 18, 176, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
-        chip("KelvetChip", 202, 168, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        txt("HeaderName", R(0, 1, 22, -5, 290, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
+        chip("SatsChip", 18, 150, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
+        chip("KelvetChip", 174, 140, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        Button("OpenWithdrawPanel", R(1, 0.5, -268, 0, 70, 70, pivot=(1, 0.5)), icon="sats", icon_size=38,
+               color=ORANGE, dark=ORANGE_DARK, radius=35, item=None),
         Button("OpenSharePanel", R(1, 0.5, -184, 0, 70, 70, pivot=(1, 0.5)), icon="gift", icon_size=38,
                color=GREEN, dark=GREEN_DARK, radius=35, item=None),
         Button("OpenFollowAndWinPanel", R(1, 0.5, -100, 0, 70, 70, pivot=(1, 0.5)), icon="heart", icon_size=36,
@@ -102,9 +104,9 @@ def header():
     # Landscape: the name above, the chips below; in portrait the chips sit under the name too.
     for c in bar["children"]:
         if c["name"] == "SatsChip":
-            c["rect"]["position"] = [14, -20, 0]
+            c["rect"]["position"] = [12, -20, 0]
         if c["name"] == "KelvetChip":
-            c["rect"]["position"] = [196, -20, 0]
+            c["rect"]["position"] = [168, -20, 0]
     return panel("OnlineHeader", HEADER, [bar], dim=False)
 
 
