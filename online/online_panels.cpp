@@ -140,7 +140,7 @@ const std::vector<std::string>& OnlinePanelTemplateNames() {
   static const std::vector<std::string> names = {
       "OnlineHeader",   "loding_canva",         "UserNamePanel",   "ReferralPanel", "redeemedReferralPanel",
       "EarnSatPanel",   "TutorialPanel",        "SharePanel",      "FollowAndWinPanel",
-      "LeaderboardPanel", "InternetConnectionPanel", "ToastCanvas"};
+      "LeaderboardPanel", "InternetConnectionPanel", "WithdrawPanel", "MainScriptKelvetWallet", "ToastCanvas"};
   return names;
 }
 

@@ -24,6 +24,14 @@ struct OnlineSettings {
   std::string packageId = "com.tolvric.hoopvane";
   std::string productName = "Hoopvane";
   double requestTimeoutSeconds = 10;
+  // The payment service's sign-in: its OAuth base (empty: the backend's own sandbox), the game's
+  // client id, and the deep link the browser returns to (empty: the shell's loopback listener on
+  // the desktop, the app's registered address on Android and in runs without a listener).
+  std::string paymentBaseUrl;
+  std::string paymentClientId = "hoopvane-sandbox";
+  std::string paymentRedirectUrl;
+  // The key the wallet app's withdraw dialog expects (a setting, never shown to the player).
+  std::string walletApiKey = "hoopvane-wallet";
   std::vector<FollowPage> followPages = {
       {"Follow us on X", "https://x.com/hoopvane", true},
       {"Join our Telegram", "https://t.me/hoopvane", true},
@@ -33,6 +41,10 @@ struct OnlineSettings {
   std::string worldTimeUrl() const { return backendUrl.empty() ? "" : backendUrl + "/api/ip"; }
   std::string realtimeDatabaseBase() const { return backendUrl.empty() ? "" : backendUrl + "/rtdb/"; }
   std::string probeUrl() const { return backendUrl.empty() ? "" : backendUrl + "/health"; }
+  std::string paymentBase() const {
+    if (!paymentBaseUrl.empty()) return paymentBaseUrl.back() == '/' ? paymentBaseUrl : paymentBaseUrl + "/";
+    return backendUrl.empty() ? "" : backendUrl + "/";
+  }
   std::string storeLink() const { return storeBaseUrl + packageId; }
 
   static OnlineSettings& current();

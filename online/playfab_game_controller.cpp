@@ -659,6 +659,11 @@ void PlayfabGameController::OpenLeaderboardPanel() {
                     e.isNetwork() ? "Offline. Try again later." : "The leaderboard could not be read.");
       });
 }
+engine::GameObject* PlayfabGameController::Panel(const std::string& pName) const {
+  auto it = mPanels.find(pName);
+  return it == mPanels.end() ? nullptr : it->second.get();
+}
+
 void PlayfabGameController::OpenWithdrawPanel() {
   OnStartReset();
   if (!WithdrawPanel) ShowToast("Cash-out is coming soon.", 0);

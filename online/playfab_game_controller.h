@@ -94,6 +94,8 @@ class PlayfabGameController : public engine::Component {
   // the main menu is up, so play is never covered.
   void ShowPanel(const std::string& pName, bool pShown);
   bool PanelWanted(const std::string& pName) const;
+  // One of the controller's panels by name, or null.
+  engine::GameObject* Panel(const std::string& pName) const;
   // The online panels on show now, by object name, in drawing order.
   std::vector<std::string> ShownPanels() const;
 

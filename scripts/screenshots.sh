@@ -225,7 +225,7 @@ EOF
 mkdir -p "$out/online"
 for orientation in portrait:720:1280 landscape:1280:720; do
   IFS=: read -r oname width height <<<"$orientation"
-  for set in "online:UserNamePanel ReferralPanel TutorialPanel EarnSatPanel menu SharePanel FollowAndWinPanel LeaderboardPanel:" \
+  for set in "online:UserNamePanel ReferralPanel TutorialPanel EarnSatPanel menu SharePanel FollowAndWinPanel LeaderboardPanel WithdrawPanel MainScriptKelvetWallet:" \
              "online_offline:InternetConnectionPanel:--backend http://127.0.0.1:9"; do
     IFS=: read -r base names extra <<<"$set"
     script="$work/$base-$oname.json"

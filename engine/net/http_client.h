@@ -25,12 +25,18 @@ struct HttpRequest {
   double timeoutSeconds = 15;
   // A reply body longer than this ends the transfer with an error; 0 is no limit.
   size_t maxBodyBytes = 0;
+  // False: a 3xx answer is handed back as it is (status and Location), as a browser sees it.
+  bool followRedirects = true;
 };
 
 struct HttpResponse {
   int status = 0;          // HTTP status; 0 when no response arrived
   std::string body;
   std::string error;       // transport failure (refused, timed out, bad URL); empty on any HTTP reply
+  // The last answer's header lines, names as sent.
+  std::vector<std::pair<std::string, std::string>> headers;
+  // The first header of that name (letter case ignored); empty when absent.
+  std::string header(const std::string& name) const;
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 

@@ -260,6 +260,91 @@ def leaderboard():
     return panel("LeaderboardPanel", MODAL + 3, [c])
 
 
+def bar(name, rect, path, fill_color=GOLD, dark="#E0A000", value=0):
+    """A slider used as a read-only progress bar."""
+    return E(name, rect, [
+        E("Fill", S(), image={"shape": "roundedRect", "radius": rect["size"][1] // 2, "color": dark,
+                              "gradient": fill_color, "gradientDirection": "horizontal", "raycastTarget": False}),
+    ], image={"shape": "roundedRect", "radius": rect["size"][1] // 2, "color": "#FFFFFF1C", "raycastTarget": False},
+        slider={"value": value, "fillRect": path + "/Fill", "interactable": False, "transition": "none"})
+
+
+def withdraw():
+    # The day's cash-out: the linked payment account, the day's progress, the cooldown.
+    c = card(620, 620, "Cash out sats", [
+        close_x("WithdrawPanel"),
+        E("ZbdAccount", R(0.5, 1, 0, -164, 560, 96, pivot=(0.5, 1)), [
+            E("ZbdIcon", R(0, 0.5, 46, 0, 56, 56), [E("ZbdIconGlyph", R(0.5, 0.5, 0, 0, 32, 32),
+                                                       image={"icon": "sats", "color": WHITE, "raycastTarget": False})],
+              image={"shape": "circle", "color": PURPLE_DARK, "gradient": PURPLE, "raycastTarget": False}),
+            txt("GamerTagText", R(0, 1, 88, -10, 250, 40, pivot=(0, 1)), "ZBD account not linked", 25, WHITE,
+                "middleLeft"),
+            txt("emailText", R(0, 0, 88, 12, 250, 32, pivot=(0, 0)), "Link it to cash out", 21, MUTED, "middleLeft",
+                bold=False),
+            btn("StartLogin", R(1, 0.5, -14, 0, 176, 64, pivot=(1, 0.5)), "LINK ZBD", color=PURPLE, dark=PURPLE_DARK,
+                size=25, radius=32),
+        ], image={"shape": "roundedRect", "radius": 22, "color": "#FFFFFF12", "raycastTarget": False}),
+        txt("LoginStatusText", R(0.5, 1, 0, -266, 540, 30), "", 21, MUTED, bold=False),
+        txt("ProgressLabel", R(0, 1, 50, -300, 300, 36, pivot=(0, 1)), "Cashed out today", 24, MUTED, "middleLeft",
+            bold=False),
+        txt("FillText", R(1, 1, -50, -300, 200, 36, pivot=(1, 1)), "0/200", 26, GOLD, "middleRight"),
+        bar("FillSlider", R(0.5, 1, 0, -346, 520, 26, pivot=(0.5, 1)), "Card/FillSlider"),
+        E("CooldownRow", R(0.5, 1, 0, -390, 540, 60, pivot=(0.5, 1)), [
+            E("_progressBack", R(0, 0.5, 30, 0, 44, 44), image={"shape": "circle", "color": "#FFFFFF18",
+                                                                "raycastTarget": False}),
+            E("_progress", R(0, 0.5, 30, 0, 44, 44), image={"shape": "circle", "color": ORANGE, "raycastTarget": False,
+                                                            "fill": {"method": "radial360", "amount": 0}}),
+            txt("timeLabel", R(0, 0.5, 64, 0, 470, 56, pivot=(0, 0.5)), "*You can withdraw 200 sats in a day.", 22,
+                WHITE, "middleLeft", bold=False),
+        ]),
+        E("NoticeMsg", R(0.5, 0, 0, 232, 540, 48), active=False, children=[
+            txt("ErrorMsg", S(w=-20), "", 24, GOLD),
+        ], image={"shape": "roundedRect", "radius": 18, "color": "#0B1228C0", "raycastTarget": False}),
+        btn("WithdrawAll", R(0.5, 0, 0, 132, 420, 92), "CASH OUT", color=GREEN, dark=GREEN_DARK, size=36),
+        btn("OpenKelvetWallet", R(0.5, 0, 0, 52, 300, 58), "Send to wallet app", color="#2A3A6E", dark="#1B2850",
+            size=24, radius=29),
+    ], icon="sats", accent=GOLD)
+    return panel("WithdrawPanel", MODAL + 3, [c])
+
+
+def kelvet_wallet():
+    # The hand-off to the wallet app: the amount form, the result, and the install offer.
+    form = E("withdrawPanel", S(), [
+        txt("Title", R(0.5, 1, 0, -92, 500, 70), "Send to wallet", 46, outline={"color": "#0A1430", "distance": [2, -2]}),
+        txt("WalletBalances", R(0.5, 1, 0, -156, 540, 40), "-", 25, MUTED, bold=False),
+        E("CurrencyRow", R(0.5, 1, 0, -196, 540, 72, pivot=(0.5, 1)), [
+            btn("SelectSats", R(0, 0.5, 0, 0, 160, 64, pivot=(0, 0.5)), "sats", color=GOLD, dark="#E0A000", size=26,
+                radius=32),
+            btn("SelectKVT", R(0, 0.5, 172, 0, 160, 64, pivot=(0, 0.5)), "KVT", color="#2A3A6E", dark="#1B2850",
+                size=26, radius=32),
+            txt("dropDownCurrencyText", R(1, 0.5, -6, 0, 190, 60, pivot=(1, 0.5)), "sats", 30, GOLD, "middleRight"),
+        ]),
+        field("withdrawlAmountInput", R(0.5, 1, 0, -324, 520, 88), "Amount", "Card/withdrawPanel/withdrawlAmountInput"),
+        txt("errorMessage", R(0.5, 1, 0, -400, 540, 44), "", 24, RED),
+        btn("AmountValidate", R(0.5, 0, 0, 70, 420, 96), "SEND", color=GREEN, dark=GREEN_DARK, size=38),
+    ])
+    message = E("messagePanel", S(), active=False, children=[
+        txt("MessageHeaderText", R(0.5, 1, 0, -110, 520, 70), "", 40, WHITE),
+        txt("MessageBodyText", R(0.5, 1, 0, -190, 520, 170, pivot=(0.5, 1)), "", 28, MUTED, bold=False),
+        btn("DisableAllPanel", R(0.5, 0, 0, 70, 360, 96), "DONE", color=GREEN, dark=GREEN_DARK, size=36),
+    ])
+    install = E("installPanel", S(), active=False, children=[
+        txt("InstallTitle", R(0.5, 1, 0, -110, 520, 70), "Get the wallet app", 40, WHITE),
+        txt("InstallBody", R(0.5, 1, 0, -190, 520, 170, pivot=(0.5, 1)),
+            "Your sats and KVT go to the Kelvet wallet app. Install it, then send again.", 28, MUTED, bold=False),
+        btn("OpenURL", R(0.5, 0, 0, 70, 400, 96), "GET THE APP", size=34),
+    ])
+    c = E("Card", R(0.5, 0.5, 0, -10, 620, 600), [
+        E("Badge", R(0.5, 1, 0, 0, 112, 112),
+          [E("BadgeIcon", R(0.5, 0.5, 0, 0, 60, 60), image={"icon": "coin", "color": WHITE, "raycastTarget": False})],
+          image={"shape": "circle", "color": BLUE_DARK, "gradient": BLUE, "border": 4, "borderColor": "#FFFFFF60",
+                 "raycastTarget": False}, shadow={"color": "#00000070", "distance": [0, -6]}),
+        form, message, install, close_x("MainScriptKelvetWallet"),
+    ], image=panel_look("#15244DF7", radius=40, border=3, edge="#4F72E0", gradient="#0F1A3AF7"),
+        shadow={"color": "#00000090", "distance": [0, -10]})
+    return panel("MainScriptKelvetWallet", MODAL + 4, [c])
+
+
 def toasts():
     toast = E("toastUI", R(0.5, 0, 0, 170, 600, 84), [
         txt("ToastText", S(w=-40, h=-10), "Copied to the clipboard", 26, WHITE),
@@ -281,7 +366,7 @@ def toasts():
 def main():
     os.makedirs(OUT, exist_ok=True)
     for doc in (header(), offline_banner(), loading(), user_name(), referral(), redeemed(), earn_sat(), tutorial(),
-                share(), follow(), leaderboard(), toasts()):
+                share(), follow(), leaderboard(), withdraw(), kelvet_wallet(), toasts()):
         print(write(doc, OUT))
 
 
