@@ -155,7 +155,8 @@ engine::Routine TimeCashOutMnager::CheckTime() {
   if (tm) {
     engine::Ref<TimeManger> ref(tm);
     tm->startRoutine(tm->getMyTime());
-    co_await engine::waitUntil([ref] { return !ref || !ref->RefreshInFlight(); });
+    auto ready = engine::waitUntil([ref] { return !ref || !ref->RefreshInFlight(); });  // a named awaitable: no temporaries across the suspension
+    co_await ready;
   }
   mbChecking = false;
   UpdateTime();
@@ -189,6 +190,8 @@ void TimeCashOutMnager::UpdateTime() {
     prefs.setString(DataName, "");
     _timerComplete = true;
     SetButton(true, kReadyLabel);
+    // The server starts the new day's count from nothing: read it again.
+    if (PlayfabCashOut* c = PlayfabCashOut::Instance.get()) c->GetsatRedeemed();
   } else if (day > today) {
     engine::log::info("error with date");
   } else {
@@ -539,7 +542,10 @@ void mithdraw::CheckWalletApp() {
   // The server takes the exact amount first; the wallet opens only once it has.
   mbDebitInFlight = true;
   engine::Ref<mithdraw> self(this);
-  json params{{"transferId", id}, {"currency", symbol}, {"amount", form->transactedAmount}};
+  // Sats travel as a whole number, tokens as the decimal typed.
+  json amount = MainScriptKelvetWallet::isSatSelected ? json(static_cast<int64_t>(std::llround(form->transactedAmount)))
+                                                      : json(form->transactedAmount);
+  json params{{"transferId", id}, {"currency", symbol}, {"amount", amount}};
   BackendClient::shared().ExecuteCloudScript(
       "debitWalletTransfer", params, false,
       [self, id, symbol, amountText](const ExecuteCloudScriptResult& r) {

@@ -95,8 +95,9 @@ class WaitOnlineTask : public ScriptTask {
 // redirects, and hands the address the page redirects to back to the game as a deep link, as a
 // browser does with an app's own link.
 engine::net::HttpClient& BrowserHttp() {
-  static engine::net::HttpClient client(1);
-  return client;
+  // Kept to the end of the process: its worker must not be joined during static teardown.
+  static engine::net::HttpClient* client = new engine::net::HttpClient(1);
+  return *client;
 }
 
 nlohmann::json& LastBrowserFollow() {

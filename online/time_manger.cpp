@@ -84,7 +84,8 @@ void TimeManger::ApplyServerTime(Clock::time_point pTime) {
 engine::Routine TimeManger::getMyTime() {
   ++miInFlight;
   auto f = FetchWorldTime();
-  co_await engine::waitUntil([f] { return f->done; });
+  auto ready = engine::waitUntil([f] { return f->done; });  // a named awaitable: no temporaries across the suspension
+  co_await ready;
   --miInFlight;
   if (f->time) ApplyServerTime(*f->time);
   else {
@@ -119,7 +120,8 @@ engine::Routine TimeManger::getTime() {
     *ok = r.ok();
     *body = r.body;
   });
-  co_await engine::waitUntil([done] { return *done; });
+  auto ready = engine::waitUntil([done] { return *done; });  // a named awaitable: no temporaries across the suspension
+  co_await ready;
   if (!*ok) {
     engine::log::info("Error");
     co_return;
@@ -137,7 +139,8 @@ void DayChecker::start() { startRoutine(Sync(true)); }
 
 engine::Routine DayChecker::Sync(bool pSetLabel) {
   auto f = FetchWorldTime();
-  co_await engine::waitUntil([f] { return f->done; });
+  auto ready = engine::waitUntil([f] { return f->done; });  // a named awaitable: no temporaries across the suspension
+  co_await ready;
   const double device = world().clock().nowSeconds();
   if (f->time) {
     timeOffset = std::chrono::duration<double>(f->time->time_since_epoch()).count() - device;

@@ -28,7 +28,9 @@ ResponseData Call(BackendClient& c, const std::string& fn, std::optional<json> p
   EXPECT_TRUE(value) << fn << ": " << (error ? error->GenerateErrorReport() : "no reply");
   ResponseData d;
   std::string why;
-  if (value) EXPECT_TRUE(ReadRecord(value->functionResult, d, why)) << fn << ": " << why;
+  if (value) {
+    EXPECT_TRUE(ReadRecord(value->functionResult, d, why)) << fn << ": " << why;
+  }
   return d;
 }
 
@@ -154,7 +156,7 @@ TEST(WalletHandOffLive, DebitedBeforeTheWalletOpensConfirmedOnceOrRefundedOnFail
 
   // Success: the amount left before the wallet opened; a second answer changes nothing.
   s.handOff("45", 45, true);
-  ASSERT_TRUE(s.bridge->Pending());
+  ASSERT_TRUE(s.bridge->Pending()) << s.bridge->LastResult();
   EXPECT_EQ(s.bridge->LastLaunch()["amount"], "45");
   EXPECT_EQ(s.points(), 75);
   engine::platform::postNativeMessage({"mithdraw", "TransactionSuccessful", "wallet-tx-1"});
@@ -169,7 +171,7 @@ TEST(WalletHandOffLive, DebitedBeforeTheWalletOpensConfirmedOnceOrRefundedOnFail
 
   // Failure: the debit comes back, once.
   s.handOff("30", 30, true);
-  ASSERT_TRUE(s.bridge->Pending());
+  ASSERT_TRUE(s.bridge->Pending()) << s.bridge->LastResult();
   const std::string id = s.bridge->Pending()->id;
   EXPECT_EQ(s.points(), 45);
   engine::platform::postNativeMessage({"mithdraw", "TransactionFailed", "User cancelled"});

@@ -112,9 +112,9 @@ TEST(ScriptedCashOut, SignInCashOutToTheLimitCooldownAndTheNextDay) {
       {{"deep_link", "hoopvane://zbd-login?code=x&state=wrong"}}, kIdle, {{"snapshot", "foreign"}},
       {{"browser", "follow"}}, kIdle, {{"snapshot", "linked"}},
       {{"click", "WithdrawAll"}}, kIdle, {{"wait", 0.3}}, kIdle, {{"wait", 0.3}}, {{"snapshot", "paid"}},
-      {{"clock_advance", 3600}}, {{"app", "pause"}}, {{"app", "resume"}}, kIdle, {{"wait", 0.3}},
+      {{"clock_advance", 3600}}, {{"wait", 0.1}}, {{"app", "pause"}}, {{"app", "resume"}}, kIdle, {{"wait", 0.3}},
       {{"snapshot", "later"}},
-      {{"clock_advance", 14 * 3600}}, {{"app", "pause"}}, {{"app", "resume"}}, kIdle, {{"wait", 0.3}}, kIdle,
+      {{"clock_advance", 14 * 3600}}, {{"wait", 0.1}}, {{"app", "pause"}}, {{"app", "resume"}}, kIdle, {{"wait", 0.3}}, kIdle,
       {{"snapshot", "nextDay"}},
       {{"click", "WithdrawAll"}}, kIdle, {{"wait", 0.3}}, kIdle, {{"snapshot", "again"}},
   });
@@ -202,7 +202,9 @@ TEST(ScriptedCashOut, WalletFormMessagesAndHandOffsThatSucceedOrAreRefunded) {
                                     kIdle,
                                     {{"snapshot", "tokensOut"}},
                                     {{"native", {{"object", "mithdraw"}, {"method", "TransactionSuccessful"}, {"text", "wtx-77"}}}},
+                                    {{"wait", 0.1}},
                                     {{"native", {{"object", "mithdraw"}, {"method", "TransactionFailed"}, {"text", "late"}}}},
+                                    {{"wait", 0.1}},
                                     kIdle,
                                     {{"snapshot", "tokensDone"}}}))
     events.push_back(e);
@@ -213,6 +215,7 @@ TEST(ScriptedCashOut, WalletFormMessagesAndHandOffsThatSucceedOrAreRefunded) {
                                     kIdle,
                                     {{"snapshot", "satsOut"}},
                                     {{"native", {{"object", "mithdraw"}, {"method", "TransactionFailed"}, {"text", "User cancelled"}}}},
+                                    {{"wait", 0.1}},
                                     kIdle,
                                     {{"snapshot", "refunded"}}}))
     events.push_back(e);
