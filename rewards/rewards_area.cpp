@@ -6,7 +6,6 @@
 #include "rewards/daily/daily_rewards_script.h"
 #include "rewards/free_coins/free_coins_script.h"
 
-#include "bridge/admob_manager.h"
 #include "bridge/ads_handler.h"
 #include "bridge/ads_iap_bridge.h"
 #include "bridge/ads_scripting.h"
@@ -14,9 +13,6 @@
 #include "bridge/external_interface_handler.h"
 #include "bridge/full_screen_ads_pop_up.h"
 #include "gameplay/hud/hud_scene.h"
-#include "screens/ball_selection.h"
-#include "screens/player_selection.h"
-#include "screens/shop_video.h"
 #include "gameplay/scene/side_control_scene.h"
 #include "gui/gui_template_kinds.h"
 
@@ -56,32 +52,7 @@ bool ReadInt(const nlohmann::json& pDoc, const std::string& pFile, const char* p
   return true;
 }
 
-// The shop's video offer answered by the ad glue's ball and player purposes.
-class GlueShopVideoOffer final : public ShopVideoOffer {
- public:
-  bool ShowRewardVideo(Purpose pPurpose) override {
-    if (!AdmobManager::instance) return false;
-    AdsIAPBridge::RequestRewardVideo(pPurpose == Purpose::Ball ? eAdPurpose::Ball : eAdPurpose::Player);
-    return true;
-  }
-};
-
 }  // namespace
-
-void connectShopVideoOffers() {
-  static GlueShopVideoOffer offer;
-  ShopVideoOffer::Install(&offer);
-  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Ball, [] {
-    BallSelection* shop = BallSelection::_instance.get();
-    if (shop) shop->OnWatchVideoBallSuccess();
-    return shop != nullptr;
-  });
-  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Player, [] {
-    PlayerSelection* shop = PlayerSelection::_instance.get();
-    if (shop) shop->OnWatchVideoSuccessForPlayer();
-    return shop != nullptr;
-  });
-}
 
 void BuildRewardsObjects(engine::World& pWorld) {
   static const RewardsConfig config = [] {

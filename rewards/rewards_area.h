@@ -39,9 +39,5 @@ void registerRewardsArea(engine::World& pWorld, bool pScripted);
 // "DailyRewards_G" with the scene's settings, and the desktop ad stand-in (made once per run).
 void BuildRewardsObjects(engine::World& pWorld);
 
-// Connects the shop's video offers (ball and shooter) to the ad glue: the shop pages then offer
-// a rewarded video, and an earned reward reaches BallSelection / PlayerSelection.
-void connectShopVideoOffers();
-
 // Before the screens are loaded: the timer and the streak exist when the menu starts.
 inline constexpr int kRewardsContributorOrder = 47;

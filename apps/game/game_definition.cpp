@@ -110,7 +110,6 @@ void registerGameAreas(engine::World& world, bool scripted) {
   if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
   // Rewarded videos wait for the script's "ad" in scripted play, else the desktop shows them.
   registerRewardsArea(world, scripted);
-  connectShopVideoOffers();
   registerSideControlScene(world);
 }
 

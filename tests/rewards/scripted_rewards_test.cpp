@@ -205,23 +205,4 @@ TEST(ScriptedRewards, DoubleClicksOnTheMenuTilesOpenOneScreen) {
   EXPECT_EQ(run.report["screens"]["sub"], json::array({"Free Coins"}));
 }
 
-TEST(ScriptedRewards, TheShopsVideoOfferPaysTheBallOnShow) {
-  GameDir dir;
-  const GameRun run = dir.Run(Script({{{"click", "Store"}},
-                                      {{"wait_screen", "ShopPage"}},
-                                      {{"wait", 1.5}},
-                                      {{"click", "Balls"}},
-                                      {{"wait_screen", "BallsSelection"}},
-                                      {{"wait", 1.5}},
-                                      {{"click", "Next"}},
-                                      {{"wait", 1.5}},
-                                      {{"click", "WatchVideo"}},
-                                      {{"ad", "reward"}},
-                                      {{"wait", 1}}}));
-  ASSERT_EQ(run.exitCode, 0) << Diagnose(run);
-  EXPECT_EQ(AdsEntries(run.report), std::vector<std::string>{"video ball reward"});
-  EXPECT_EQ(Pref(run.report, "Ball1"), 1);
-  EXPECT_EQ(Pref(run.report, "BallNumb"), 1);
-}
-
 }  // namespace
