@@ -2,11 +2,6 @@
 
 #include "screens/shop_video.h"
 
-#include "screens/ball_selection.h"
-#include "screens/player_selection.h"
-
-#include "bridge/ads_iap_bridge.h"
-
 #include "gameplay/data_handler.h"
 #include "gameplay/pref_keys.h"
 
@@ -14,42 +9,11 @@
 #include "engine/ui/ui_template.h"
 
 namespace {
-
 ShopVideoOffer* gOffer = nullptr;
-
-// The shop's video offer through the ads glue: the ball and player purposes.
-class AdsShopVideoOffer : public ShopVideoOffer {
- public:
-  bool ShowRewardVideo(Purpose pPurpose) override {
-    AdsIAPBridge::RequestRewardVideo(pPurpose == Purpose::Ball ? eAdPurpose::Ball : eAdPurpose::Player);
-    return true;
-  }
-};
-
-}  // namespace
+}
 
 void ShopVideoOffer::Install(ShopVideoOffer* pOffer) { gOffer = pOffer; }
 ShopVideoOffer* ShopVideoOffer::Installed() { return gOffer; }
-
-void ShopVideoOffer::ConnectToAds() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static AdsShopVideoOffer offer;
-  Install(&offer);
-  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Ball, [] {
-    BallSelection* shop = BallSelection::_instance.get();
-    if (!shop) return false;
-    shop->OnWatchVideoBallSuccess();
-    return true;
-  });
-  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Player, [] {
-    PlayerSelection* shop = PlayerSelection::_instance.get();
-    if (!shop) return false;
-    shop->OnWatchVideoSuccessForPlayer();
-    return true;
-  });
-}
 
 namespace shop {
 

@@ -1,7 +1,7 @@
 // The rewarded video a shop page offers for a ball or shooter the player does not own. The ads
-// glue answers it (AdsIAPBridge, purposes "ball" and "player"); until it is connected no offer is
-// shown. An earned reward comes back through BallSelection::OnWatchVideoBallSuccess or
-// PlayerSelection::OnWatchVideoSuccessForPlayer, which unlock and choose the item shown.
+// glue answers it (the ball and player purposes); until it is connected no offer is shown. An
+// earned reward comes back through BallSelection::OnWatchVideoBallSuccess or
+// PlayerSelection::OnWatchVideoSuccessForPlayer.
 #pragma once
 
 class ShopVideoOffer {
@@ -14,6 +14,4 @@ class ShopVideoOffer {
   // The installed offer (not owned); null uninstalls.
   static void Install(ShopVideoOffer* pOffer);
   static ShopVideoOffer* Installed();
-  // Installs the offer of the ads glue and its reward receivers (once).
-  static void ConnectToAds();
 };

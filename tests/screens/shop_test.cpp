@@ -8,7 +8,6 @@
 #include "screens/player_selection.h"
 #include "screens/shop_page.h"
 
-#include "bridge/ads_iap_bridge.h"
 #include "gameplay/cosmetics/balls_rotation_script.h"
 #include "gameplay/default_coins.h"
 #include "gameplay/pref_keys.h"
@@ -272,26 +271,6 @@ TEST_F(ShopTest, TheFirstStartOwnsEveryItemOnceAndTheAchievementsSeeIt) {
     achievements->AcheivementUnlocking(n);
     EXPECT_EQ(prefs.getInt(PrefKeys::Acheivement(n)), 1) << n;
   }
-}
-
-TEST_F(ShopTest, AVideoUnlocksAndChoosesABallThatIsNotOwned) {
-  AdsIAPBridge::Reset();
-  DefaultCoins::GrantOwnedItems(world->prefs(), 5, 4);
-  world->prefs().setInt(PrefKeys::BallOwned(2), 0);
-  const int coins = data->_TotalCoins();
-  BallSelection* balls = openBalls();
-  pageTo(2);
-  ASSERT_TRUE(clickable("WatchVideo")) << "the offer shows for a ball that is not owned";
-  click("WatchVideo");
-  EXPECT_TRUE(AdsIAPBridge::Flag(eAdPurpose::Ball));
-  EXPECT_EQ(world->prefs().getInt(PrefKeys::BallOwned(2)), 0) << "nothing before the reward";
-  AdsIAPBridge::CallBackVideoWatched();
-  EXPECT_EQ(world->prefs().getInt(PrefKeys::BallOwned(2)), 1);
-  EXPECT_EQ(world->prefs().getInt(PrefKeys::BallNumb), 2);
-  EXPECT_EQ(data->_TotalCoins(), coins) << "a video costs no coins";
-  EXPECT_EQ(balls->_TeBuyTextChange->text(), "Selected");
-  EXPECT_FALSE(clickable("WatchVideo"));
-  AdsIAPBridge::Reset();
 }
 
 }  // namespace
