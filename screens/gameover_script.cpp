@@ -240,7 +240,9 @@ void GameoverScript::OnItem(const std::string& pName) {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::ShareScore, std::to_string(best));
     StopButtonAnimations();
   } else if (pName == "LeaderBoard") {
-    if (!OnlineBoardHook::Open()) SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    // The platform board is asked as before; with online play on, the tournaments board opens too.
+    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    OnlineBoardHook::Open();
   } else if (pName == "Info") {
     SetShown(_GoGameDetails, true);
   } else if (pName == "Details_Button") {

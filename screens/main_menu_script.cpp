@@ -140,7 +140,9 @@ void MainMenuScript::OnItem(const std::string& pName) {
   } else if (pName == "Achievements") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Achievement);
   } else if (pName == "LeaderBoard") {
-    if (!OnlineBoardHook::Open()) SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    // The platform board is asked as before; with online play on, the tournaments board opens too.
+    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
+    OnlineBoardHook::Open();
   } else if (pName == "MoreGames") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::MoreGames);
   } else if (pName == "BackToMenu") {

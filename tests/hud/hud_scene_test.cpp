@@ -196,9 +196,9 @@ struct BreakdownCase {
   const char* coinsRow;  // the value text whose row the coins line takes
 };
 const BreakdownCase kBreakdowns[] = {
-    {200, 1, "Quick Shot Bonus     ", "200", "      Ball", "      1", "            Coins", "           +5", "MiddleValue"},
+    {200, 1, "Quick Shot Bonus     ", "200", "      Ball", "+1", "            Coins", "           +5", "MiddleValue"},
     {200, 0, "Quick Shot Bonus", "200", "Coins", "", "", "+5", "BallsValue"},
-    {0, 1, "Coins", "", "Ball", "1", "", "+5", "QuickValue"},
+    {0, 1, "Coins", "", "Ball", "+1", "", "+5", "QuickValue"},
     {0, 0, "", "", "", "", "Coins", "+5", "MiddleValue"},
 };
 

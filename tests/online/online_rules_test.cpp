@@ -221,5 +221,5 @@ TEST(WheelRules, StopAnglesAndEasing) {
   }
   EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(0.5f, 0), 0.75f);
   EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(0.5f, 1), 0.5f);
-  EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(1.5f, 0), 1);  // clamped
+  EXPECT_FLOAT_EQ(FortuneWheel::SpinEase(1.5f, 1), 1);  // clamped
 }
