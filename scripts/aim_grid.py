@@ -23,8 +23,8 @@ DT = 1.0 / 60.0
 DRAG_FRAMES = 6
 
 
-def frange(spec):
-    a, b, s = (float(x) for x in spec.split(":"))
+def frange(text):
+    a, b, s = (float(x) for x in text.split(":"))
     out, v = [], a
     while v <= b + 1e-9:
         out.append(round(v, 4))
