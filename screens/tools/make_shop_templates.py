@@ -125,7 +125,7 @@ def selection(name, cls, title, items, view_models_for, camera, pref_key, detail
         image={"color": "#00000000", "raycastTarget": True}, item="Image",
         scrollSnap={"content": "Carousel/Pages", "bullets": "Carousel/Bullets", "_PlayerPrefString": pref_key})
     wv, wimg, wsym, wor, wtext = video
-    kids = [Dim(color="#050A1CD0"), top_bar(title, True), carousel] + arrows(150, -30, 330, 262) + \
+    kids = [Dim(color="#050A1CD0"), top_bar(title, True), carousel] + arrows(150, -30, 300, 262) + \
         info_card(details, status, video) + list(extra_kids)
     fields = {
         info_field: [{"_RequiredCoins": 500 * (i + 1) if i else 0, record_key: d, "_UsageDetails": 0}
