@@ -131,7 +131,7 @@ void BallSelection::AlreadyBuy(int pValue) {
     shop::SetText(_TeBuyTextChange.get(), "Buy");
     SetShown(_GoSelectedMark, false);
     shop::SetText(_TeBallValue.get(), shop::PriceText(_BallInfo[static_cast<size_t>(pValue)]._RequiredCoins));
-    Offer().Show(ShopVideoOffer::Installed() != nullptr);
+    Offer().Show(ShopVideoOffer::Available());
   }
 }
 
@@ -164,11 +164,17 @@ void BallSelection::BuyOrSelect() {
   ChooseBall(ball);
 }
 
-void BallSelection::OnWatchVideoBallSuccess() {
-  const int ball = _iPlayerIndex;
-  if (ball < 0 || ball >= BallCount()) return;
-  world().prefs().setInt(PrefKeys::BallOwned(ball), 1);
-  ChooseBall(ball);
+void BallSelection::OnWatchVideoBallSuccess() { OnWatchVideoBallSuccess(_iPlayerIndex); }
+
+void BallSelection::OnWatchVideoBallSuccess(int pBall) {
+  if (pBall < 0 || pBall >= BallCount()) {
+    engine::log::warningf("BallSelection: a video reward for ball {}, which is not on offer", pBall);
+    return;
+  }
+  world().prefs().setInt(PrefKeys::BallOwned(pBall), 1);
+  ChooseBall(pBall);
+  // The carousel moved on while the video played: its page shows itself again.
+  if (pBall != _iPlayerIndex) AlreadyBuy(_iPlayerIndex);
 }
 
 void BallSelection::OnItem(const std::string& pName) {
@@ -179,7 +185,8 @@ void BallSelection::OnItem(const std::string& pName) {
   } else if (pName == "Previous") {
     if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->PreviousScreen();
   } else if (pName == "WatchVideo") {
-    if (ShopVideoOffer* offer = ShopVideoOffer::Installed()) offer->ShowRewardVideo(ShopVideoOffer::Purpose::Ball);
+    if (ShopVideoOffer* offer = ShopVideoOffer::Installed(); offer && !IsOwned(_iPlayerIndex))
+      offer->ShowRewardVideo(ShopVideoOffer::Purpose::Ball, _iPlayerIndex);
   } else if (pName == "Back") {
     LeaveBallShop();
   }

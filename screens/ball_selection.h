@@ -52,6 +52,8 @@ class BallSelection : public HoopScreen {
   void BuyOrSelect();
   // The ads glue: the video for the ball shown was watched; the ball is unlocked and chosen.
   void OnWatchVideoBallSuccess();
+  // The same for ball pBall, the one shown when the video was asked for.
+  void OnWatchVideoBallSuccess(int pBall);
 
   void start() override;
 

@@ -1,5 +1,7 @@
 // CurrentSelectionScript: the screen "CurrentSelection" (sub manager) showing the chosen shooter
-// and ball before play: change either in its shop, go on to "TapToPlay", or back to the menu.
+// and ball before play (the real models, in the template's model views, built with the items in
+// use each time the screen opens): change either in its shop, go on to "TapToPlay", or back to
+// the menu.
 #pragma once
 
 #include "screens/hoop_screen.h"

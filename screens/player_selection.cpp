@@ -147,7 +147,7 @@ void PlayerSelection::ChangePlayerAnimation(int pValue) {
     shop::SetText(_TeBuyTextChange.get(), "Buy");
     SetShown(_GoSelectedMark, false);
     shop::SetText(_TeCost.get(), shop::PriceText(_PlayerInfo[static_cast<size_t>(pValue)]._RequiredCoins));
-    Offer().Show(ShopVideoOffer::Installed() != nullptr);
+    Offer().Show(ShopVideoOffer::Available());
   }
 }
 
@@ -186,11 +186,16 @@ void PlayerSelection::BuyOrSelect() {
   ChoosePlayer(player);
 }
 
-void PlayerSelection::OnWatchVideoSuccessForPlayer() {
-  const int player = _iPlayerIndex;
-  if (player < 0 || player >= ChoosableCount()) return;
-  world().prefs().setInt(PrefKeys::PlayerOwned(player), 1);
-  ChoosePlayer(player);
+void PlayerSelection::OnWatchVideoSuccessForPlayer() { OnWatchVideoSuccessForPlayer(_iPlayerIndex); }
+
+void PlayerSelection::OnWatchVideoSuccessForPlayer(int pPlayer) {
+  if (pPlayer < 0 || pPlayer >= ChoosableCount()) {
+    engine::log::warningf("PlayerSelection: a video reward for shooter {}, who is not on offer", pPlayer);
+    return;
+  }
+  world().prefs().setInt(PrefKeys::PlayerOwned(pPlayer), 1);
+  ChoosePlayer(pPlayer);
+  if (pPlayer != _iPlayerIndex) ChangePlayerAnimation(_iPlayerIndex);
 }
 
 void PlayerSelection::OnItem(const std::string& pName) {
@@ -201,7 +206,9 @@ void PlayerSelection::OnItem(const std::string& pName) {
   } else if (pName == "Previous") {
     if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->PreviousScreen();
   } else if (pName == "WatchVideo") {
-    if (ShopVideoOffer* offer = ShopVideoOffer::Installed()) offer->ShowRewardVideo(ShopVideoOffer::Purpose::Player);
+    if (ShopVideoOffer* offer = ShopVideoOffer::Installed();
+        offer && _iPlayerIndex < ChoosableCount() && !IsOwned(_iPlayerIndex))
+      offer->ShowRewardVideo(ShopVideoOffer::Purpose::Player, _iPlayerIndex);
   } else if (pName == "Back") {
     LeavePlayerShop();
   }

@@ -52,6 +52,8 @@ class PlayerSelection : public HoopScreen {
   void BuyOrSelect();
   // The ads glue: the video for the shooter shown was watched; he is unlocked and chosen.
   void OnWatchVideoSuccessForPlayer();
+  // The same for shooter pPlayer, the one shown when the video was asked for.
+  void OnWatchVideoSuccessForPlayer(int pPlayer);
 
   void start() override;
 

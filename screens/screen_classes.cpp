@@ -15,6 +15,7 @@
 #include "screens/player_selection.h"
 #include "screens/shop_models.h"
 #include "screens/shop_page.h"
+#include "screens/shop_video.h"
 #include "screens/splash_screen_handler.h"
 
 #include "gui/gui_template_kinds.h"
@@ -56,6 +57,7 @@ void RegisterScreenClasses() {
   RegisterScreenClass<DesktopToast>("DesktopToast");
   RegisterScrollSnapKey();
   RegisterShopModelKinds();
+  ShopVideoOffer::ConnectToAds();
   RegisterScreenClass<Shop>("Shop");
   RegisterScreenClass<BallSelection>("BallSelection", BallSelection::Fields().Parser());
   RegisterScreenClass<PlayerSelection>("PlayerSelection", PlayerSelection::Fields().Parser());

@@ -2,18 +2,84 @@
 
 #include "screens/shop_video.h"
 
+#include "screens/ball_selection.h"
+#include "screens/player_selection.h"
+
+#include "bridge/admob_manager.h"
+#include "bridge/ads_iap_bridge.h"
+
 #include "gameplay/data_handler.h"
 #include "gameplay/pref_keys.h"
 
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_template.h"
 
 namespace {
+
 ShopVideoOffer* gOffer = nullptr;
-}
+
+// The shop's video offer through the ads glue. It keeps the item each purpose asked for, so the
+// reward unlocks that item even if the carousel moved on or the page closed meanwhile.
+class AdsShopVideoOffer final : public ShopVideoOffer {
+ public:
+  bool CanShow() const override { return AdmobManager::instance.get() != nullptr; }
+
+  bool ShowRewardVideo(Purpose pPurpose, int pItem) override {
+    if (!CanShow()) {
+      engine::log::info("Shop: no ad manager; no video can be shown");
+      return false;
+    }
+    Asked(pPurpose) = pItem;
+    AdsIAPBridge::RequestRewardVideo(pPurpose == Purpose::Ball ? eAdPurpose::Ball : eAdPurpose::Player);
+    return AdsIAPBridge::Flag(pPurpose == Purpose::Ball ? eAdPurpose::Ball : eAdPurpose::Player);
+  }
+
+  // The glue's reward for the purpose: the page on show unlocks and chooses the item; without
+  // the page the item is unlocked in the store.
+  bool Rewarded(Purpose pPurpose) {
+    const int item = Asked(pPurpose);
+    Asked(pPurpose) = -1;
+    if (item < 0) {
+      engine::log::info("Shop: a video reward came with no item asked for; nothing unlocked");
+      return true;
+    }
+    const bool ball = pPurpose == Purpose::Ball;
+    if (ball) {
+      if (BallSelection* page = BallSelection::_instance.get()) {
+        page->OnWatchVideoBallSuccess(item);
+        return true;
+      }
+    } else if (PlayerSelection* page = PlayerSelection::_instance.get()) {
+      page->OnWatchVideoSuccessForPlayer(item);
+      return true;
+    }
+    AdmobManager* manager = AdmobManager::instance.get();
+    if (!manager) return false;
+    manager->world().prefs().setInt(ball ? PrefKeys::BallOwned(item) : PrefKeys::PlayerOwned(item), 1);
+    engine::log::infof("Shop: the {} page closed before the video's reward; {} {} unlocked", ball ? "ball" : "shooter",
+                       ball ? "ball" : "shooter", item);
+    return true;
+  }
+
+ private:
+  int& Asked(Purpose pPurpose) { return mAsked[pPurpose == Purpose::Ball ? 0 : 1]; }
+  int mAsked[2] = {-1, -1};
+};
+
+}  // namespace
 
 void ShopVideoOffer::Install(ShopVideoOffer* pOffer) { gOffer = pOffer; }
 ShopVideoOffer* ShopVideoOffer::Installed() { return gOffer; }
+bool ShopVideoOffer::Available() { return gOffer && gOffer->CanShow(); }
+
+void ShopVideoOffer::ConnectToAds() {
+  static AdsShopVideoOffer offer;
+  Install(&offer);
+  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Ball, [] { return offer.Rewarded(Purpose::Ball); });
+  AdsIAPBridge::SetRewardReceiver(eAdPurpose::Player, [] { return offer.Rewarded(Purpose::Player); });
+}
 
 namespace shop {
 

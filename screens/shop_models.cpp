@@ -1,11 +1,16 @@
 #include "screens/shop_models.h"
 
 #include "gameplay/cosmetics/balls_rotation_script.h"
+#include "gameplay/data_handler.h"
+#include "gameplay/levels/player_handler.h"
+#include "gameplay/pref_keys.h"
 #include "gameplay/scene/scene_config.h"
 #include "gameplay/skin_source.h"
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/scene3d/animation.h"
 #include "engine/scene3d/material.h"
 #include "engine/scene3d/mesh.h"
 #include "engine/scene3d/mesh_renderer.h"
@@ -112,6 +117,23 @@ void Dress(engine::GameObject& model, int look) {
   for (engine::GameObject* p : hairBoots) Paint(p, pair.second);
 }
 
+// The ball and shooter in use, as the shops read them (a stored value past the last item reads
+// as the first).
+int ChosenBall(engine::World& w) {
+  if (const DataHandler* d = DataHandler::_instance.get()) return d->BallNumber();
+  const int n = w.prefs().getInt(PrefKeys::BallNumb);
+  return n >= 0 && n < SceneData().play.ballCount ? n : 0;
+}
+
+int ChosenLook(engine::World& w) {
+  if (const PlayerHandler* p = PlayerHandler::_sinstance.get()) return p->_SelectedPlayerNumber();
+  const int looks = static_cast<int>(SceneData().play.shooterLooks.size());
+  if (const DataHandler* d = DataHandler::_instance.get())
+    return d->CheckedSelection(PrefKeys::PlayerNumber, d->_iPlayercount > 0 ? d->_iPlayercount : looks);
+  const int n = w.prefs().getInt(PrefKeys::PlayerNumber);
+  return n >= 0 && n < looks ? n : 0;
+}
+
 }  // namespace
 
 void RegisterShopModelKinds() {
@@ -120,12 +142,14 @@ void RegisterShopModelKinds() {
   done = true;
 
   engine::registerUiModelKind(
-      "DisplayBall", {"ball", "spin"},
+      "DisplayBall", {"ball", "spin", "chosen"},
       [](const nlohmann::json& m, const std::string& field, const engine::UiFields& f) -> engine::UiModelBuilder {
-        const int ball = f.integer(m, field, "ball", 0);
+        const int fixedBall = f.integer(m, field, "ball", 0);
         const float spin = f.number(m, field, "spin", 60);
-        if (ball < 0) f.fail(engine::UiFields::join(field, "ball"), "must not be negative");
-        return [ball, spin](engine::World& w, engine::GameObject& parent) {
+        const bool chosen = f.boolean(m, field, "chosen", false);
+        if (fixedBall < 0) f.fail(engine::UiFields::join(field, "ball"), "must not be negative");
+        return [fixedBall, spin, chosen](engine::World& w, engine::GameObject& parent) {
+          const int ball = chosen ? ChosenBall(w) : fixedBall;
           engine::GameObject* root = w.createObject("DisplayBall", &parent);
           engine::GameObject* b = w.createObject("Ball", root);
           b->transform().setLocalPosition({0, 0.5f, 0});
@@ -147,11 +171,14 @@ void RegisterShopModelKinds() {
       });
 
   engine::registerUiModelKind(
-      "ShopShooter", {"look"},
+      "ShopShooter", {"look", "chosen", "clip"},
       [](const nlohmann::json& m, const std::string& field, const engine::UiFields& f) -> engine::UiModelBuilder {
-        const int look = f.integer(m, field, "look", 0);
-        if (look < -1) f.fail(engine::UiFields::join(field, "look"), "expected -1 or a look index");
-        return [look](engine::World& w, engine::GameObject& parent) -> engine::GameObject* {
+        const int fixedLook = f.integer(m, field, "look", 0);
+        const bool chosen = f.boolean(m, field, "chosen", false);
+        const std::string clip = f.text(m, field, "clip", "");
+        if (fixedLook < -1) f.fail(engine::UiFields::join(field, "look"), "expected -1 or a look index");
+        return [fixedLook, chosen, clip](engine::World& w, engine::GameObject& parent) -> engine::GameObject* {
+          const int look = chosen ? ChosenLook(w) : fixedLook;
           static engine::ShooterLoad load = engine::loadShooter();
           if (!load.def) {
             engine::log::errorf("Shop: {}", load.error);
@@ -163,6 +190,7 @@ void RegisterShopModelKinds() {
           if (model.root) {
             model.root->setName("Shooter");
             Dress(*model.root, look);
+            if (!clip.empty() && model.animation) model.animation->play(clip);
           }
           Shadow(w, *root, 1.1f, 0.8f);
           return root;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <algorithm>
 #include <variant>
 
 engine::Ref<DailyRewards_G> DailyRewards_G::_instance;
@@ -133,6 +134,13 @@ void DailyRewards_G::Reset() {
     popup->SetButtonState(0);
   }
   _iGiftCollected = 1;
+}
+
+bool DailyRewards_G::CollectedToday() const { return world().prefs().getInt(PrefKeys::DailyBonusActivate) == 1; }
+
+double DailyRewards_G::SecondsToNextDay() const {
+  if (!mbStarted) return 0;
+  return std::max(0.0, static_cast<double>(_LoPrevious) - _fTime);
 }
 
 bool DailyRewards_G::CanCollect() const {

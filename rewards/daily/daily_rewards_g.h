@@ -37,6 +37,11 @@ class DailyRewards_G : public engine::Component {
   // The day's reward can be collected now.
   bool CanCollect() const;
   int DaysCompleted() const;
+  // Today's reward is collected: the next one comes with the next reward day.
+  bool CollectedToday() const;
+  // Seconds until the reward day under way ends and the next one begins (0 before the first
+  // day test).
+  double SecondsToNextDay() const;
 
   void start() override;
   void update() override;

@@ -13,7 +13,10 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 engine::Ref<DailyRewardsScript> DailyRewardsScript::_instance;
 int DailyRewardsScript::sVideoCoins = 0;
@@ -50,6 +53,10 @@ const ScreenFields<DailyRewardsScript>& DailyRewardsScript::Fields() {
         .ref("_BNormalBonus", &D::_BNormalBonus)
         .ref("_BWatchBonu", &D::_BWatchBonu)
         .object("_GoVideoOr", &D::_GoVideoOr)
+        .object("_GoToday", &D::_GoToday)
+        .object("_GoComeBack", &D::_GoComeBack)
+        .ref("_TeComeBack", &D::_TeComeBack)
+        .ref("_TeNextRewardTime", &D::_TeNextRewardTime)
         .number("_fCoinXPos", &D::_fCoinXPos);
     return f;
   }();
@@ -99,6 +106,32 @@ void DailyRewardsScript::update() {
   // The day test also runs while the pop-up is open, so a day that begins now shows at once.
   if (DailyRewards_G* streak = DailyRewards_G::_instance.get()) streak->CheckForDayCompletion();
   ShowTileMarks();
+  ShowCollectedState();
+}
+
+void DailyRewardsScript::ShowCollectedState() {
+  const DailyRewards_G* streak = DailyRewards_G::_instance.get();
+  const bool collected = streak && streak->CollectedToday();
+  if (!collected) {
+    if (miShownSecondsLeft >= 0) {
+      SetShown(_GoComeBack, false);
+      SetShown(_GoToday, true);
+      miShownSecondsLeft = -1;
+    }
+    return;
+  }
+  const int left = static_cast<int>(std::ceil(streak->SecondsToNextDay()));
+  if (left == miShownSecondsLeft) return;
+  if (miShownSecondsLeft < 0) {
+    SetShown(_GoToday, false);
+    SetShown(_GoComeBack, true);
+    // The next reward: the next ladder day, or day 1 again after the last.
+    const int tiles = std::max(static_cast<int>(_CoinsAwrded.size()), 1);
+    const int next = miDayShown + 1 < tiles ? miDayShown + 1 : 0;
+    if (engine::Text* line = _TeComeBack.get()) line->setText("Come back tomorrow for +" + std::to_string(CoinsOfDay(next)));
+  }
+  miShownSecondsLeft = left;
+  if (engine::Text* timer = _TeNextRewardTime.get()) timer->setText(fmt::format("Next reward in {:02}:{:02}:{:02}", left / 3600, left / 60 % 60, left % 60));
 }
 
 void DailyRewardsScript::onDestroy() { _IsDailyBonusRunning = false; }

@@ -36,6 +36,10 @@ class DailyRewardsScript : public HoopScreen {
   engine::Ref<engine::RectTransform> _RTrNormalBonus, _RTrWatchBonus;
   engine::Ref<engine::Button> _BNormalBonus, _BWatchBonu;
   engine::ObjectRef _GoVideoOr;  // the "or" between the two buttons, hidden with the video button
+  // Today's reward box, and what stands in its place once it is collected: a "come back
+  // tomorrow" line with the next day's coins and the time left until it.
+  engine::ObjectRef _GoToday, _GoComeBack;
+  engine::Ref<engine::Text> _TeComeBack, _TeNextRewardTime;
   float _fCoinXPos = 0;          // the collect button's x in the builds without videos
   bool _IsDailyBonusRunning = false;
 
@@ -68,11 +72,13 @@ class DailyRewardsScript : public HoopScreen {
   void CloseAtOnce();
   void LeavePopup();
   void ShowTileMarks();
+  void ShowCollectedState();
   static void EnableMainMenu(bool pEnable);
   static void PayVideoReward(int pCoins);
 
   int miCoinsRewarded = 0;
   int miDayShown = 0;
+  int miShownSecondsLeft = -1;  // the countdown last written (-1: the come-back line is hidden)
   // The coins the video asked for pays (the day offered when "WatchVideo" was pressed).
   static int sVideoCoins;
 };

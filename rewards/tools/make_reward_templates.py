@@ -77,6 +77,18 @@ def daily_rewards():
           outline={"color": "#3A2200", "distance": [2, -2]}),
     ], image={"shape": "roundedRect", "radius": 26, "color": "#FFFFFF10", "border": 2, "borderColor": "#FFFFFF22",
               "raycastTarget": False})
+    # Once today's reward is collected it stands in the reward box's place (the screen shows it).
+    come_back = dict(E("ComeBack", R(0.5, 1, 0, -495, 560, 140), [
+        E("ComeBackIcon", R(0, 0.5, 58, 0, 64, 64), [
+            E("ComeBackCheck", R(0.5, 0.5, 0, 0, 40, 40), image={"icon": "check", "color": WHITE,
+                                                                "raycastTarget": False})],
+          image={"shape": "circle", "color": GREEN_DARK, "gradient": GREEN, "raycastTarget": False}),
+        T("ComeBackText", R(0, 1, 104, -30, 444, 40, pivot=(0, 1)), "Come back tomorrow for +75", 26, WHITE,
+          "middleLeft", item=False),
+        T("ComeBackTimer", R(0, 0, 104, 30, 444, 40, pivot=(0, 0)), "Next reward in 23:59:59", 26, GOLD,
+          "middleLeft", bold=False, item=False),
+    ], image={"shape": "roundedRect", "radius": 26, "color": "#1C3A3A", "border": 2, "borderColor": "#36D06A80",
+              "raycastTarget": False}), active=False)
     collect = Button("CollectCoins", R(0.5, 0, 0, 230, 520, 116), color=GREEN, dark=GREEN_DARK, radius=32,
                      extra=[E("CollectIcon", R(0, 0.5, 70, 0, 56, 56), image={"icon": "coin", "color": GOLD,
                                                                              "raycastTarget": False}),
@@ -99,7 +111,7 @@ def daily_rewards():
         T("Title", R(0.5, 1, 0, -128, 560, 64), "Daily Rewards - Day 1", 42, WHITE, item=False),
         T("Subtitle", R(0.5, 1, 0, -180, 600, 36), "Come back every day for bigger rewards", 24, MUTED, bold=False,
           item=False),
-        *tiles, today, collect, orline, watch,
+        *tiles, today, come_back, collect, orline, watch,
         close_button(rect=R(1, 1, -12, -12, 72, 72, pivot=(1, 1))),
     ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, -24, 660, 880, scale=0.66))
     pill = Group("CoinsBar", R(0, 1, 24, -24, 270, 74, pivot=(0, 1)), [
@@ -114,6 +126,8 @@ def daily_rewards():
         "_TeDailyBonusWatch": "Card/WatchVideo/WatchAmount", "_TeTotalCoins": "CoinsBar/CoinsPill/CoinsText",
         "_TextToMove": "FlyingCoins", "_RTrNormalBonus": "Card/CollectCoins", "_RTrWatchBonus": "Card/WatchVideo",
         "_BNormalBonus": "Card/CollectCoins", "_BWatchBonu": "Card/WatchVideo", "_GoVideoOr": "Card/OrText",
+        "_GoToday": "Card/Today", "_GoComeBack": "Card/ComeBack", "_TeComeBack": "Card/ComeBack/ComeBackText",
+        "_TeNextRewardTime": "Card/ComeBack/ComeBackTimer",
         "_fCoinXPos": 0,
     }
     return screen("DailyRewards", "DailyRewardsScript", POPUP, [Dim(color="#050A1CD8"), card, pill, flying], fields)

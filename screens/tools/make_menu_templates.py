@@ -455,29 +455,32 @@ def settings(name, with_mic):
 
 
 def current_selection():
-    def choice(name, label, icon, x, button):
-        return E(name, R(0.5, 0.5, x, 30, 250, 360), [
-            E(name + "Art", R(0.5, 1, 0, -22, 140, 140, pivot=(0.5, 1)), [
-                E(name + "Icon", R(0.5, 0.5, 0, 0, 96, 96), image={"icon": icon, "color": WHITE,
-                                                                  "raycastTarget": False})],
-              image={"shape": "circle", "color": ORANGE_DARK, "gradient": ORANGE, "raycastTarget": False},
-              animations=[pulse(0.04, 1.5)]),
-            T(name + "Label", R(0.5, 0, 0, 138, 230, 44), label, 30, WHITE, item=False),
-            # Inside the card, clear of its bottom edge.
-            Button(button, R(0.5, 0, 0, 22, 200, 72, pivot=(0.5, 0)), "Change", 28, BLUE, BLUE_DARK),
-        ], image={"shape": "roundedRect", "radius": 26, "color": "#FFFFFF12", "border": 2, "borderColor": "#FFFFFF30",
+    # The real ball and shooter in use, in model views; the caption and the Change button sit
+    # under the view, inside the card.
+    def choice(name, label, models, camera, x, button):
+        return E(name, R(0.5, 0.5, x, 6, 250, 404), [
+            E(name + "Floor", R(0.5, 1, 0, -186, 170, 40), image={"shape": "circle", "color": "#FFFFFF14",
+                                                                  "raycastTarget": False}),
+            E(name + "View", R(0.5, 1, 0, -8, 234, 226, pivot=(0.5, 1)), modelView={"camera": camera, "models": models}),
+            T(name + "Label", R(0.5, 0, 0, 128, 230, 44), label, 30, WHITE, item=False),
+            Button(button, R(0.5, 0, 0, 20, 200, 72, pivot=(0.5, 0)), "Change", 28, BLUE, BLUE_DARK),
+        ], image={"shape": "roundedRect", "radius": 26, "color": "#1E2D5C", "border": 2, "borderColor": "#FFFFFF30",
                   "raycastTarget": False})
 
-    card = Group("Card", R(0.5, 0.5, 0, 0, 620, 740), [
+    shooter = [{"name": "Display", "model": "ShopShooter", "chosen": True, "clip": "Idle", "rotation": [0, 200, 0]}]
+    ball = [{"name": "Display", "model": "DisplayBall", "chosen": True, "spin": 70}]
+    card = Group("Card", R(0.5, 0.5, 0, 0, 620, 760), [
         card_title("READY?"),
-        T("Subtitle", R(0.5, 1, 0, -136, 540, 40), "Your shooter and ball", 28, MUTED, bold=False, item=False),
-        choice("Shooter", "Shooter", "star", -140, "Player_Change"),
-        choice("BallChoice", "Ball", "disc", 140, "Ball_Change"),
-        Button("Next", R(0.5, 0, 0, 95, 400, 110), "Play", 44, GREEN, GREEN_DARK, icon="play", icon_size=48,
+        T("Subtitle", R(0.5, 1, 0, -132, 540, 40), "Your shooter and ball", 28, MUTED, bold=False, item=False),
+        choice("Shooter", "Shooter", shooter, {"position": [0, 1.0, -4.6], "target": [0, 0.92, 0], "fieldOfView": 27},
+               -140, "Player_Change"),
+        choice("BallChoice", "Ball", ball, {"position": [0, 0.62, -2.7], "target": [0, 0.5, 0], "fieldOfView": 28},
+               140, "Ball_Change"),
+        Button("Next", R(0.5, 0, 0, 92, 400, 110), "Play", 44, GREEN, GREEN_DARK, icon="play", icon_size=48,
                icon_rect=R(0, 0.5, 60, 0, 48, 48), anim="pop", delay=0.12),
         Button("Back", R(0, 1, 24, -24, 84, 84, pivot=(0, 1)), icon="back", icon_size=44, color=NAVY2, dark=INK,
                radius=42),
-    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 740, scale=0.88))
+    ], anim="pop", image=panel_look(), ls=R(0.5, 0.5, 0, 0, 620, 760, scale=0.86))
     return screen("CurrentSelection", "CurrentSelectionScript", SUB, [Dim(), card])
 
 

@@ -125,7 +125,7 @@ def selection(name, cls, title, items, view_models_for, camera, pref_key, detail
         image={"color": "#00000000", "raycastTarget": True}, item="Image",
         scrollSnap={"content": "Carousel/Pages", "bullets": "Carousel/Bullets", "_PlayerPrefString": pref_key})
     wv, wimg, wsym, wor, wtext = video
-    kids = [Dim(color="#050A1CD0"), top_bar(title, True), carousel] + arrows(150, -30, 330, 262) + \
+    kids = [Dim(color="#050A1CD0"), top_bar(title, True), carousel] + arrows(150, -30, 300, 262) + \
         info_card(details, status, video) + list(extra_kids)
     fields = {
         info_field: [{"_RequiredCoins": 500 * (i + 1) if i else 0, record_key: d, "_UsageDetails": 0}
@@ -203,12 +203,13 @@ def shop_page():
                              T(name + "Info", R(0.5, 0, 0, 30, 280, 36), caption, 24, "#FFFFFFD0", bold=False,
                                item=False)])
 
-    balls_tile = tile("Balls", "BALLS", "5 to choose from", [{"name": "Display", "model": "DisplayBall", "ball": 0,
+    balls_tile = tile("Balls", "BALLS", "5 to choose from", [{"name": "Display", "model": "DisplayBall", "chosen": True,
                                                                "spin": 70}],
                       {"position": [0, 0.62, -2.6], "target": [0, 0.5, 0], "fieldOfView": 28},
                       ORANGE, ORANGE_DARK, -165, -180)
     player_tile = tile("Player", "SHOOTERS", "4 to choose from",
-                       [{"name": "Display", "model": "ShopShooter", "look": 0, "rotation": [0, 200, 0]}],
+                       [{"name": "Display", "model": "ShopShooter", "chosen": True, "clip": "Idle",
+                         "rotation": [0, 200, 0]}],
                        {"position": [0, 1.0, -4.4], "target": [0, 0.95, 0], "fieldOfView": 27},
                        BLUE, BLUE_DARK, 165, 180)
     header = Group("Header", S(0, 1, 1, 1, h=130, pivot=(0.5, 1)), [

@@ -62,5 +62,41 @@ TEST(ShopPlaythrough, TooFewCoinsBuyNothingAndSelectionsPastTheEndReadAsTheFirst
   EXPECT_TRUE(Shows(run.report, "main", "MainMenu_Android"));
 }
 
+// The report's ads entries as "kind purpose outcome".
+std::vector<std::string> AdEntries(const json& snapshot) {
+  std::vector<std::string> out;
+  for (const json& a : snapshot["ads"])
+    out.push_back(a["kind"].get<std::string>() + " " + (a["purpose"].is_string() ? a["purpose"].get<std::string>() : "-") +
+                  " " + (a["outcome"].is_string() ? a["outcome"].get<std::string>() : "pending"));
+  return out;
+}
+
+TEST(ShopPlaythrough, AWatchedVideoUnlocksAndChoosesTheItemAClosedOneNothing) {
+  const GameRun& run = PlayedOnce("shop_video.json");
+  ASSERT_EQ(run.exitCode, 0) << run.Diagnosis();
+  const json& asked = Snapshot(run.report, "ball_asked");
+  ASSERT_TRUE(asked.is_object());
+  EXPECT_EQ(AdEntries(asked), std::vector<std::string>{"video ball pending"});
+  EXPECT_EQ(Number(Prefs(asked), "Ball2"), 0) << "nothing before the video ends";
+
+  const json& ball = Snapshot(run.report, "ball_rewarded");
+  EXPECT_EQ(AdEntries(ball), std::vector<std::string>{"video ball reward"});
+  EXPECT_EQ(Number(Prefs(ball), "Ball2"), 1);
+  EXPECT_EQ(Number(Prefs(ball), "BallNumb"), 2);
+  EXPECT_EQ(Number(Prefs(ball), "Coins"), 40) << "a video costs no coins";
+
+  const json& closed = Snapshot(run.report, "player_closed");
+  EXPECT_EQ(Number(Prefs(closed), "Player1"), 0) << "a closed video pays nothing";
+  EXPECT_EQ(Number(Prefs(closed), "PlayerNumb"), 0);
+
+  const json& player = Snapshot(run.report, "player_rewarded");
+  EXPECT_EQ(AdEntries(player),
+            (std::vector<std::string>{"video ball reward", "video player close", "video player reward"}));
+  EXPECT_EQ(Number(Prefs(player), "Player1"), 1);
+  EXPECT_EQ(Number(Prefs(player), "PlayerNumb"), 1);
+  EXPECT_EQ(Number(Prefs(player), "PlayerNumber"), 1);
+  EXPECT_EQ(Number(Prefs(player), "BallNumb"), 2) << "the shooter's video leaves the ball alone";
+}
+
 }  // namespace
 }  // namespace playthrough

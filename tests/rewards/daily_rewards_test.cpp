@@ -71,6 +71,29 @@ TEST_F(DailyStreakTest, DayOneThenDayTwoAfterADayWhileTheGameRuns) {
   EXPECT_EQ(Collected(), 2);
 }
 
+TEST_F(DailyStreakTest, ACollectedDayTellsTheTimeLeftUntilTheNextReward) {
+  Build();
+  EXPECT_FALSE(daily->CollectedToday());
+  ASSERT_TRUE(daily->CollectGift(50));
+  EXPECT_TRUE(daily->CollectedToday());
+  EXPECT_NEAR(daily->SecondsToNextDay(), kDay, 1.0);
+  struct Case {
+    double away;  // seconds since the last look
+    double left;  // until the next reward day
+  };
+  for (const Case& c : {Case{2 * 3600, kDay - 2 * 3600}, Case{20 * 3600, kDay - 22 * 3600}, Case{-3 * 3600, kDay - 19 * 3600}}) {
+    SCOPED_TRACE(c.away);
+    ComeBackAfter(c.away);
+    EXPECT_TRUE(daily->CollectedToday());
+    EXPECT_NEAR(daily->SecondsToNextDay(), c.left, 2.0);
+  }
+  // The next day began an hour ago: day 2 is offered, and its own day has 23 hours to run.
+  ComeBackAfter(6 * 3600);
+  EXPECT_FALSE(daily->CollectedToday());
+  EXPECT_EQ(daily->_iDaysGone, 1);
+  EXPECT_NEAR(daily->SecondsToNextDay(), kDay - 3600, 2.0);
+}
+
 TEST_F(DailyStreakTest, DayTwoIsOfferedAfterADayAway) {
   Build();
   ASSERT_TRUE(daily->CollectGift(50));

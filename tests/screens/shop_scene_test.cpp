@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene3d/animation.h"
 #include "engine/scene3d/mesh_renderer.h"
 #include "engine/ui/model_view.h"
 #include "engine/ui/ui_query.h"
@@ -139,6 +140,60 @@ TEST_F(ShopScene, ChoosingBallThreeAndShooterTwoReskinsTheMenuAndPlayAtOnce) {
   Seconds(1.5);
   EXPECT_EQ(Sub()->GetGUIItemManagerWithName("ShopPage"), nullptr);
   EXPECT_NE(GUIHandler::_sinstance->_MainScreenManager->GetGUIItemManagerWithName("MainMenu_Android"), nullptr);
+}
+
+
+TEST_F(ShopScene, CurrentSelectionShowsTheBallAndShooterInUseAndFollowsAChange) {
+  ObjectCollection* oc = ObjectCollection::instance.get();
+  ASSERT_NE(oc, nullptr);
+  ASSERT_GE(oc->_BallTextures.size(), 4u);
+  ASSERT_GE(oc->_ListPlayerMaterial.size(), 3u);
+  Click("Store");
+  Click("Balls");
+  for (int i = 0; i < 3; ++i) Click("Next");
+  Click("Buy");
+  ASSERT_EQ(world.prefs().getInt(PrefKeys::BallNumb), 3);
+  Click("Back");
+
+  // What the screen's model views show: the ball's skin and the shooter's body material.
+  auto shown = [&](const char* viewPath, const char* part) -> GameObject* {
+    GUIItemsManager* screen = Sub()->GetGUIItemManagerWithName("CurrentSelection");
+    if (!screen) return nullptr;
+    GameObject* at = screen->gameObject().findChild(viewPath);
+    auto* view = at ? at->getComponent<ModelView>() : nullptr;
+    return view ? view->find(part) : nullptr;
+  };
+  // The shop left for the menu; the selection screen opens with what is in use.
+  world.input().pushKey(Key::Back);
+  Seconds(1.5);
+  ASSERT_EQ(Sub()->GetGUIItemManagerWithName("ShopPage"), nullptr);
+  Sub()->LoadGUIItemManager("CurrentSelection");
+  Seconds(1.5);
+  for (int shooter : {0, 2}) {
+    SCOPED_TRACE(shooter);
+    if (shooter == 2) {
+      // Change: the shooter shop, shooter 2 chosen, and back to the selection screen.
+      Click("Player_Change");
+      auto* players = PlayerSelection::_instance.get();
+      ASSERT_NE(players, nullptr);
+      Click("Next");
+      Click("Next");
+      Click("Buy");
+      ASSERT_EQ(world.prefs().getInt(PrefKeys::PlayerNumber), 2);
+      Click("Back");
+    }
+    GameObject* body = shown("Card/Shooter/ShooterView", "Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getComponent<MeshRenderer>()->sharedMaterial(), oc->_ListPlayerMaterial[static_cast<size_t>(shooter)]._Player);
+    EXPECT_EQ(body->layer, kModelViewLayer);
+    GameObject* model = shown("Card/Shooter/ShooterView", "Shooter");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->getComponent<Animation>(), nullptr);
+    EXPECT_EQ(model->getComponent<Animation>()->currentClip(), "Idle");
+    GameObject* ball = shown("Card/BallChoice/BallChoiceView", "Ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->getComponent<MeshRenderer>()->drawMaterial()->mainTexture, oc->_BallTextures[3]);
+  }
 }
 
 }  // namespace

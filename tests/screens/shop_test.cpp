@@ -8,6 +8,9 @@
 #include "screens/player_selection.h"
 #include "screens/shop_page.h"
 
+#include "bridge/ads_iap_bridge.h"
+#include "bridge/ads_log.h"
+#include "bridge/desktop_ad_stand_in.h"
 #include "gameplay/cosmetics/balls_rotation_script.h"
 #include "gameplay/default_coins.h"
 #include "gameplay/pref_keys.h"
@@ -271,6 +274,123 @@ TEST_F(ShopTest, TheFirstStartOwnsEveryItemOnceAndTheAchievementsSeeIt) {
     achievements->AcheivementUnlocking(n);
     EXPECT_EQ(prefs.getInt(PrefKeys::Acheivement(n)), 1) << n;
   }
+}
+
+
+// The shop's video offer goes through the ads glue with the ball or player purpose; only an
+// earned reward unlocks and chooses the item that was on show.
+class ShopVideoTest : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    AdsIAPBridge::Reset();
+    AdsLog::instance().Clear();
+    DesktopAdStandIn::sScripted = true;
+    standIn = DesktopAdStandIn::Ensure(*world);
+    frames(1);
+    DefaultCoins::GrantOwnedItems(world->prefs(), 5, 4);
+  }
+  void TearDown() override {
+    AdsIAPBridge::Reset();
+    DesktopAdStandIn::sScripted = false;
+    ShopTest::TearDown();
+  }
+  // The ads log as "kind purpose outcome".
+  static std::vector<std::string> Ads() {
+    std::vector<std::string> out;
+    for (const AdRecord& r : AdsLog::instance().Records())
+      out.push_back(std::string(ToString(r.kind)) + " " + ToString(r.purpose) + " " + ToString(r.outcome));
+    return out;
+  }
+  DesktopAdStandIn* standIn = nullptr;
+};
+
+TEST_F(ShopVideoTest, OnlyAnEarnedRewardUnlocksAndChoosesTheItemShown) {
+  struct Case {
+    bool ball;
+    const char* outcome;
+    bool pays;
+  };
+  for (const Case& c : {Case{true, "reward", true}, Case{true, "close", false}, Case{true, "fail", false},
+                        Case{false, "reward", true}, Case{false, "close", false}, Case{false, "fail", false}}) {
+    SCOPED_TRACE(std::string(c.ball ? "ball " : "shooter ") + c.outcome);
+    AdsLog::instance().Clear();
+    Prefs& prefs = world->prefs();
+    const std::string owned = c.ball ? PrefKeys::BallOwned(2) : PrefKeys::PlayerOwned(2);
+    const std::string chosen = c.ball ? PrefKeys::BallNumb : PrefKeys::PlayerNumb;
+    prefs.setInt(owned, 0);
+    prefs.setInt(chosen, 0);
+    if (!c.ball) prefs.setInt(PrefKeys::PlayerNumber, 0);
+    const int coins = data->_TotalCoins();
+    GUIItemsManager* page = c.ball ? static_cast<GUIItemsManager*>(openBalls()) : openPlayers();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(clickable("WatchVideo")) << "no offer for the owned item 0";
+    pageTo(2);
+    ASSERT_TRUE(clickable("WatchVideo")) << "the offer shows for an item that is not owned";
+    click("WatchVideo");
+    EXPECT_TRUE(standIn->VideoWaiting());
+    EXPECT_EQ(prefs.getInt(owned), 0) << "nothing before the video ends";
+    ASSERT_TRUE(standIn->ScriptOutcome(c.outcome));
+    frames(1);
+    EXPECT_EQ(prefs.getInt(owned), c.pays ? 1 : 0);
+    EXPECT_EQ(prefs.getInt(chosen), c.pays ? 2 : 0);
+    if (!c.ball) {
+      EXPECT_EQ(prefs.getInt(PrefKeys::PlayerNumber), c.pays ? 2 : 0);
+    }
+    EXPECT_EQ(data->_TotalCoins(), coins) << "a video costs no coins";
+    EXPECT_EQ(clickable("WatchVideo"), !c.pays) << "the offer stays only while the item is still not owned";
+    const std::string purpose = c.ball ? "ball" : "player";
+    EXPECT_EQ(Ads(), std::vector<std::string>{"video " + purpose + " " + c.outcome});
+    EXPECT_EQ(AdsIAPBridge::WaitingPurpose(), eAdPurpose::None) << "no purpose is left waiting";
+    if (c.pays) {
+      auto* balls = dynamic_cast<BallSelection*>(page);
+      auto* players = dynamic_cast<PlayerSelection*>(page);
+      EXPECT_EQ(textOf(balls ? balls->_TeBuyTextChange : players->_TeBuyTextChange), "Selected");
+    }
+    hooks.sub->CloseScreenManager();
+    frames(2);
+  }
+}
+
+TEST_F(ShopVideoTest, TheRewardGoesToTheItemAskedForEvenIfThePageMovedOnOrClosed) {
+  Prefs& prefs = world->prefs();
+  prefs.setInt(PrefKeys::BallOwned(2), 0);
+  prefs.setInt(PrefKeys::BallOwned(3), 0);
+  BallSelection* balls = openBalls();
+  pageTo(2);
+  click("WatchVideo");
+  pageTo(3, 2);  // the carousel moves on while the video plays
+  ASSERT_TRUE(standIn->ScriptOutcome("reward"));
+  frames(1);
+  EXPECT_EQ(prefs.getInt(PrefKeys::BallOwned(2)), 1);
+  EXPECT_EQ(prefs.getInt(PrefKeys::BallOwned(3)), 0) << "the page on show now was not paid";
+  EXPECT_EQ(prefs.getInt(PrefKeys::BallNumb), 2);
+  EXPECT_EQ(textOf(balls->_TeBuyTextChange), "Buy") << "the page shown keeps its own state";
+  EXPECT_TRUE(clickable("WatchVideo"));
+
+  // A shooter page that closed before the reward: the shooter is unlocked all the same.
+  hooks.sub->CloseScreenManager();
+  frames(2);
+  prefs.setInt(PrefKeys::PlayerOwned(1), 0);
+  openPlayers();
+  pageTo(1);
+  click("WatchVideo");
+  hooks.sub->CloseScreenManager();
+  frames(2);
+  ASSERT_EQ(PlayerSelection::_instance.get(), nullptr);
+  ASSERT_TRUE(standIn->ScriptOutcome("reward"));
+  EXPECT_EQ(prefs.getInt(PrefKeys::PlayerOwned(1)), 1);
+}
+
+TEST_F(ShopVideoTest, WithoutAnAdManagerNoOfferIsShown) {
+  world->destroy(&standIn->gameObject());
+  frames(2);
+  ASSERT_EQ(AdmobManager::instance.get(), nullptr);
+  world->prefs().setInt(PrefKeys::BallOwned(1), 0);
+  openBalls();
+  pageTo(1);
+  EXPECT_FALSE(clickable("WatchVideo"));
+  EXPECT_TRUE(clickable("Buy")) << "the item can still be bought";
 }
 
 }  // namespace

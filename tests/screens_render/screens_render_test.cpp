@@ -211,7 +211,9 @@ const std::vector<State>& States() {
          if (DailyRewards_G* d = DailyRewards_G::_instance.get()) d->CollectGift(50);
        },
        {},
-       {{"Card/Title", "Day 1"}, {"Card/WatchVideo/WatchAmount", "100"}}},
+       {{"Card/Title", "Day 1"},
+        {"Card/ComeBack/ComeBackText", "Come back tomorrow for +75"},
+        {"Card/ComeBack/ComeBackTimer", "Next reward in 2"}}},
       Breakdown("BonusBallAndCoins", 200, 1, {{"Card/QuickLabel", "Quick Shot Bonus"}, {"Card/BallsLabel", "Ball"}}),
       Breakdown("BonusAndCoins", 200, 0, {{"Card/QuickValue", "200"}, {"Card/BallsLabel", "Coins"}}),
       Breakdown("BallAndCoins", 0, 1, {{"Card/BallsValue", "1"}, {"Card/QuickLabel", "Coins"}}),
