@@ -264,8 +264,9 @@ void PlayfabCashOut::update() { RefreshAccount(); }
 void PlayfabCashOut::RefreshAccount() {
   ZBDLoginController* z = ZBDLoginController::instance.get();
   const bool linked = z && z->LoggedIn;
-  const std::string tag = linked ? z->zbdTag : "ZBD account not linked";
-  const std::string mail = linked ? z->zbdEmail : "Link it to cash out";
+  // Cut to the account row's labels (tags and addresses can be long).
+  const std::string tag = linked ? CutToFit(z->zbdTag, 17) : "Not linked yet";
+  const std::string mail = linked ? CutToFit(z->zbdEmail, 22) : "Link ZBD to cash out";
   if (engine::Text* t = GamerTagText.get(); t && t->text() != tag) t->setText(tag);
   if (engine::Text* t = emailText.get(); t && t->text() != mail) t->setText(mail);
   const std::string status = z ? z->LastMessage() : std::string();

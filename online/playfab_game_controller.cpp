@@ -42,16 +42,6 @@ constexpr const char* kHeader = "OnlineHeader";
 constexpr const char* kToasts = "ToastCanvas";
 constexpr const char* kOfflinePanel = "InternetConnectionPanel";
 
-std::string FormatKelvet(float pValue) {
-  std::string s = fmt::format("{:.2f}", pValue);
-  // "12.50" -> "12.5", "3.00" -> "3"
-  while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
-    const bool dot = s.back() == '.';
-    s.pop_back();
-    if (dot) break;
-  }
-  return s;
-}
 
 // Code points of valid UTF-8, or -1.
 int CodePoints(const std::string& s) {
@@ -69,6 +59,31 @@ int CodePoints(const std::string& s) {
 }
 
 }  // namespace
+
+std::string FormatKelvet(float pValue) {
+  std::string s = fmt::format("{:.2f}", pValue);
+  // "12.50" -> "12.5", "3.00" -> "3"
+  while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
+    const bool dot = s.back() == '.';
+    s.pop_back();
+    if (dot) break;
+  }
+  return s;
+}
+
+std::string CutToFit(const std::string& pText, size_t pPoints) {
+  if (pPoints < 2) pPoints = 2;
+  size_t points = 0, cut = std::string::npos;
+  for (size_t i = 0; i < pText.size(); ++i) {
+    if ((static_cast<unsigned char>(pText[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (points == pPoints - 1) cut = i;
+    ++points;
+  }
+  if (points <= pPoints) return pText;
+  return pText.substr(0, cut) + "...";
+}
+
+std::string HeaderNameText(const std::string& pName) { return CutToFit(pName, 15); }
 
 std::string CheckDisplayName(const std::string& pName) {
   const int n = CodePoints(pName);
@@ -721,7 +736,7 @@ void PlayfabGameController::RefreshHeader() {
   engine::GameObject* header = mPanels.count(kHeader) ? mPanels[kHeader].get() : nullptr;
   if (!header || !header->activeInHierarchy()) return;
   if (mbLoggedIn) {
-    SetTextIn(header, "HeaderName", mDisplayName.empty() ? "New player" : mDisplayName);
+    SetTextIn(header, "HeaderName", mDisplayName.empty() ? "New player" : HeaderNameText(mDisplayName));
     SetTextIn(header, "HeaderKelvet", FormatKelvet(TotalKelvet) + " KVT");
   } else {
     SetTextIn(header, "HeaderName", mbLoginInFlight ? "Signing in..." : "Offline");

@@ -151,3 +151,10 @@ class PlayfabGameController : public engine::Component {
 // The display name as the server will judge it; an empty answer when it may be sent,
 // otherwise the reason shown to the player.
 std::string CheckDisplayName(const std::string& pName);
+// A text cut for a label of fixed width: at most `pPoints` characters, a longer one cut to one
+// less and "..." added.
+std::string CutToFit(const std::string& pText, size_t pPoints);
+// The name as the menu header shows it (15 characters at most).
+std::string HeaderNameText(const std::string& pName);
+// A token balance as the header shows it: two decimals at most, no trailing zeros ("12.5").
+std::string FormatKelvet(float pValue);

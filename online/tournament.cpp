@@ -422,7 +422,7 @@ void MyLeaderboardManager::GetPlayerLeaderboardData() {
           me->mOwn = e;
           if (engine::Text* t = me->URankTxt.get()) t->setText(fmt::format("{}.", e.position + 1));
           if (engine::Text* t = me->UScoreTxt.get()) t->setText(std::to_string(e.value));
-          if (engine::Text* t = me->UNameTxt.get()) t->setText(e.displayName.value_or("You"));
+          if (engine::Text* t = me->UNameTxt.get()) t->setText(HeaderNameText(e.displayName.value_or("You")));
         }
         engine::log::infof("Leaderboard entry: {} {} {}", e.position, e.playerId, e.value);
         me->GetTopPlayers();
@@ -462,7 +462,8 @@ void MyLeaderboardManager::ApplyBoard(const LeaderboardResult& pResult) {
     const LeaderboardEntry& e = mBoard[i];
     row->gameObject().setActive(true);
     row->setRank(std::to_string(e.position + 1));
-    row->setUserName(e.displayName && !e.displayName->empty() ? *e.displayName : e.playerId);
+    // Cut to the row's name label (display names run to 25 characters).
+    row->setUserName(CutToFit(e.displayName && !e.displayName->empty() ? *e.displayName : e.playerId, 20));
     row->setScore(std::to_string(e.value));
     if (engine::GameObject* badge = row->prize.get()) badge->setActive(e.position == 0);
   }
@@ -606,10 +607,12 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
   OnlineActions::Register("ShowTournamentDaily", mine([](MyLeaderboardManager& me) { me.ShowTournament("daily"); }));
   OnlineActions::Register("ShowTournamentWeekly", mine([](MyLeaderboardManager& me) { me.ShowTournament("weekly"); }));
   OnlineActions::Register("ShowTournamentMonthly", mine([](MyLeaderboardManager& me) { me.ShowTournament("monthly"); }));
-  // The menu's and game over's trophy buttons open the tournament while online play is on.
+  // The menu's and game over's trophy buttons open the tournament while online play is on and
+  // the player is signed in (offline, the platform's board answers instead).
   OnlineBoardHook::open = [] {
     MyLeaderboardManager* me = MyLeaderboardManager::instance.get();
-    if (!me || !OnlineSettings::current().enabled) return false;
+    PlayfabGameController* account = PlayfabGameController::Instance.get();
+    if (!me || !OnlineSettings::current().enabled || !account || !account->LoggedIn()) return false;
     me->OpenTournament();
     return true;
   };

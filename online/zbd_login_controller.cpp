@@ -1,4 +1,5 @@
 #include "online/zbd_login_controller.h"
+#include "online/playfab_game_controller.h"
 
 #include "online/backend_client.h"
 #include "online/firebase_database_controller.h"
@@ -101,8 +102,8 @@ void ZBDLoginController::SetMessage(const std::string& text) {
 }
 
 void ZBDLoginController::ShowAccount() {
-  if (engine::Text* t = emailText.get()) t->setText(zbdEmail);
-  if (engine::Text* t = GamerTagText.get()) t->setText(zbdTag);
+  if (engine::Text* t = emailText.get()) t->setText(CutToFit(zbdEmail, 22));
+  if (engine::Text* t = GamerTagText.get()) t->setText(CutToFit(zbdTag, 17));
 }
 
 std::string ZBDLoginController::AuthorizeUrl(const std::string& challenge, const std::string& state) const {

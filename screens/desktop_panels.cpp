@@ -4,6 +4,7 @@
 #include "gameplay/data_handler.h"
 #include "gameplay/pref_keys.h"
 #include "gui/screen_manager.h"
+#include "screens/online_board_hook.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -51,7 +52,11 @@ void LeaveOwn(HoopScreen& screen) {
 class Panels final : public DesktopReplies {
  public:
   void ShowAchievements() override { Open("AchievementsPanel"); }
-  void ShowLeaderboard() override { Open("LeaderboardOffline"); }
+  void ShowLeaderboard() override {
+    // The trophy button opened the tournaments board already: no second board over it.
+    if (OnlineBoardHook::BoardShown()) return;
+    Open("LeaderboardOffline");
+  }
   void ShowToast(const std::string& text) override {
     DesktopToast::Show(text);
     Open("DesktopToast");

@@ -240,9 +240,8 @@ void GameoverScript::OnItem(const std::string& pName) {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::ShareScore, std::to_string(best));
     StopButtonAnimations();
   } else if (pName == "LeaderBoard") {
-    // The platform board is asked as before; with online play on, the tournaments board opens too.
-    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
-    OnlineBoardHook::Open();
+    // One board: the tournaments board when the online layer has it, else the platform's.
+    OnlineBoardHook::OpenTrophyBoard([] { SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score); });
   } else if (pName == "Info") {
     SetShown(_GoGameDetails, true);
   } else if (pName == "Details_Button") {

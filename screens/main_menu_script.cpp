@@ -140,9 +140,8 @@ void MainMenuScript::OnItem(const std::string& pName) {
   } else if (pName == "Achievements") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Achievement);
   } else if (pName == "LeaderBoard") {
-    // The platform board is asked as before; with online play on, the tournaments board opens too.
-    SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score);
-    OnlineBoardHook::Open();
+    // One board: the tournaments board when the online layer has it, else the platform's.
+    OnlineBoardHook::OpenTrophyBoard([] { SendIgnoringReply(eEXTERNAL_REQ_TYPE::Show_Score); });
   } else if (pName == "MoreGames") {
     SendIgnoringReply(eEXTERNAL_REQ_TYPE::MoreGames);
   } else if (pName == "BackToMenu") {

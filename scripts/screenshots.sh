@@ -205,8 +205,11 @@ done
 
 # ---- the online panels ------------------------------------------------------------------------
 # content/scripts/screenshots/online.json opens one panel after the other, each marked by a
-# snapshot named after the panel ("menu": the header over the menu); online_offline.json starts
-# with a backend that does not answer, for the offline banner.
+# snapshot named after the panel ("menu": the header over the menu) and left on show for half a
+# second after it; online_offline.json starts with a backend that does not answer, for the
+# offline banner. The backend's replies come in real time, so the two runs may reach a moment a
+# few frames apart: each frame is taken a quarter of a second into its panel's half second, and
+# the offscreen run's own moments must lie within a tenth of a second of the plan's.
 moments_online() {  # moments_online REPORT NAME...: "name seconds" per snapshot, each panel on show
   python3 - "$@" <<'EOF'
 import json, sys
@@ -242,18 +245,29 @@ json.dump(doc, open('$script', 'w'))"
       { echo "screenshots: content/scripts/screenshots/$base.json no longer reaches its moments" >&2; exit 1; }
     args=()
     while read -r name seconds; do
-      at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
+      at=$(python3 -c "print(f'{$seconds + 0.25:.4f}')")
       args+=(--screenshot "$at:$work/shots-$base-$oname/$name.png")
     done <<<"$plan"
     mkdir -p "$work/shots-$base-$oname"
     # shellcheck disable=SC2086
     run "shots-$base-$oname" --offscreen $extra "${args[@]}"
+    # shellcheck disable=SC2086
+    taken=$(moments_online "$work/shots-$base-$oname/report.json" $names) ||
+      { echo "screenshots: the offscreen run of $base.json ($oname) went differently" >&2; exit 1; }
+    python3 - "$plan" "$taken" <<'EOF' || exit 1
+import sys
+plan = dict(line.split() for line in sys.argv[1].splitlines())
+taken = dict(line.split() for line in sys.argv[2].splitlines())
+for name, at in plan.items():
+    if abs(float(taken[name]) - float(at)) > 0.1:
+        sys.exit(f"screenshots: {name} came at {taken[name]} s offscreen, {at} s in the plan")
+EOF
     for name in $names; do
       if [[ ! -s "$work/shots-$base-$oname/$name.png" ]]; then
         echo "screenshots: the frame for $name ($oname) was not captured" >&2
         exit 1
       fi
-      cp "$work/shots-$base-$oname/$name.png" "$out/online/${name}_$oname.png"
+      repack "$work/shots-$base-$oname/$name.png" "$out/online/${name}_$oname.png"
       echo "screenshots: docs/screenshots/online/${name}_$oname.png"
     done
   done

@@ -79,73 +79,79 @@ def panel(name, order, children, dim=True):
 
 
 def header():
-    pt = R(0.5, 1, 0, -110, 664, 88, pivot=(0.5, 1))
+    pt = R(0.5, 1, 0, -110, 664, 84, pivot=(0.5, 1))
     ls = R(0.5, 1, 20, -18, 680, 84, pivot=(0.5, 1))
 
     def chip(name, x, w, icon, icon_color, value_name, value, color):
         return E(name, R(0, 0.5, x, 0, w, 38, pivot=(0, 0.5)), [
-            E(name + "Icon", R(0, 0.5, 20, 0, 28, 28), image={"icon": icon, "color": icon_color, "raycastTarget": False}),
-            txt(value_name, R(0, 0.5, 40, 0, w - 46, 36, pivot=(0, 0.5)), value, 23, color, "middleLeft"),
+            E(name + "Icon", R(0, 0.5, 20, 0, 26, 26), image={"icon": icon, "color": icon_color, "raycastTarget": False}),
+            txt(value_name, R(0, 0.5, 36, 0, w - 40, 36, pivot=(0, 0.5)), value, 19, color, "middleLeft"),
         ], image={"shape": "roundedRect", "radius": 24, "color": "#FFFFFF14", "raycastTarget": False})
 
+    def round_btn(name, x, icon, icon_size, color, dark):
+        return Button(name, R(1, 0.5, x, 0, 62, 62, pivot=(1, 0.5)), icon=icon, icon_size=icon_size,
+                      color=color, dark=dark, radius=31, item=None)
+
+    # The name and the two balances on the left (room for "12345 sats" and "1234.56 KVT"), the four
+    # round buttons on the right.
     bar = E("Bar", pt, [
-        txt("HeaderName", R(0, 1, 22, -5, 290, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
-        chip("SatsChip", 18, 150, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
-        chip("KelvetChip", 174, 140, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
-        Button("OpenWithdrawPanel", R(1, 0.5, -268, 0, 70, 70, pivot=(1, 0.5)), icon="sats", icon_size=38,
-               color=ORANGE, dark=ORANGE_DARK, radius=35, item=None),
-        Button("OpenSharePanel", R(1, 0.5, -184, 0, 70, 70, pivot=(1, 0.5)), icon="gift", icon_size=38,
-               color=GREEN, dark=GREEN_DARK, radius=35, item=None),
-        Button("OpenFollowAndWinPanel", R(1, 0.5, -100, 0, 70, 70, pivot=(1, 0.5)), icon="heart", icon_size=36,
-               color=PURPLE, dark=PURPLE_DARK, radius=35, item=None),
-        Button("OpenLeaderboardPanel", R(1, 0.5, -16, 0, 70, 70, pivot=(1, 0.5)), icon="trophy", icon_size=38,
-               color="#FFC21F", dark="#E08A00", radius=35, item=None),
+        txt("HeaderName", R(0, 1, 22, -5, 320, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
+        chip("SatsChip", 12, 168, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
+        chip("KelvetChip", 186, 176, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        round_btn("OpenWithdrawPanel", -232, "sats", 34, ORANGE, ORANGE_DARK),
+        round_btn("OpenSharePanel", -160, "gift", 34, GREEN, GREEN_DARK),
+        round_btn("OpenFollowAndWinPanel", -88, "heart", 32, PURPLE, PURPLE_DARK),
+        round_btn("OpenLeaderboardPanel", -16, "trophy", 34, "#FFC21F", "#E08A00"),
     ], image=panel_look("#0B1228D8", radius=30, border=3, edge="#4F72E0A0", raycast=False), landscape=LS(ls))
     # Landscape: the name above, the chips below; in portrait the chips sit under the name too.
     for c in bar["children"]:
         if c["name"] == "SatsChip":
             c["rect"]["position"] = [12, -20, 0]
         if c["name"] == "KelvetChip":
-            c["rect"]["position"] = [168, -20, 0]
-    # Under the bar: the wheel and the tournament's countdown (shown once signed in).
-    wheel = Button("OpenLuckyWheelPanel", R(0.5, 1, -297, -206, 70, 56, pivot=(0.5, 1)), icon="star", icon_size=34,
-                   color=PURPLE, dark=PURPLE_DARK, radius=28, item=None,
+            c["rect"]["position"] = [186, -20, 0]
+    # Portrait: the wheel and the tournament's countdown (shown once signed in) in one row between the
+    # menu's tagline and its play buttons, clear of the logo. Landscape: the wheel beside the bar, the
+    # countdown under the coins at the top left.
+    wheel = Button("OpenLuckyWheelPanel", R(0.5, 1, -230, -452, 64, 58, pivot=(0.5, 1)), icon="star", icon_size=32,
+                   color=PURPLE, dark=PURPLE_DARK, radius=29, item=None,
                    landscape=LS(R(0.5, 1, 411, -32, 70, 70, pivot=(0.5, 1))))
     cd = []
     for i, (n, v) in enumerate([("_menudaysText", "00 :"), ("_menuHoursText", "00 :"), ("_menuMinutesText", "00 :"),
                                 ("_menuSecondsText", "00")]):
-        cd.append(txt(n, R(0, 0.5, 176 + i * 56, 0, 60, 40, pivot=(0, 0.5)), v, 24, GOLD, "middleLeft"))
-    timer = Button("OpenTournament", R(0.5, 1, 132, -206, 400, 56, pivot=(0.5, 1)), color="#FFC21F", dark="#E08A00",
-                   radius=28, item=None, extra=[
-                       E("TimerIcon", R(0, 0.5, 30, 0, 34, 34), image={"icon": "trophy", "color": WHITE,
+        cd.append(txt(n, R(0, 0.5, 10 + i * 56, 0, 56 if i < 3 else 44, 40, pivot=(0, 0.5)), v, 22, GOLD,
+                      "middleLeft"))
+    timer = Button("OpenTournament", R(0.5, 1, 36, -452, 440, 58, pivot=(0.5, 1)), color="#FFC21F", dark="#E08A00",
+                   radius=29, item=None, extra=[
+                       E("TimerIcon", R(0, 0.5, 30, 0, 32, 32), image={"icon": "trophy", "color": WHITE,
                                                                         "raycastTarget": False}),
-                       txt("TimerLabel", R(0, 0.5, 52, 0, 120, 40, pivot=(0, 0.5)), "Tournament", 21, WHITE,
+                       txt("TimerLabel", R(0, 0.5, 50, 0, 140, 40, pivot=(0, 0.5)), "Tournament", 20, WHITE,
                            "middleLeft"),
-                       E("TimerBox", R(0, 0.5, 168, 0, 222, 42, pivot=(0, 0.5)), cd,
+                       E("TimerBox", R(0, 0.5, 192, 0, 236, 42, pivot=(0, 0.5)), cd,
                          image={"shape": "roundedRect", "radius": 21, "color": "#0B1228C0", "raycastTarget": False}),
-                   ])
+                   ], landscape=LS(R(0.5, 1, -392, -112, 440, 54, pivot=(0.5, 1))))
     # The chip object is named as the header's field; the button inside runs the tournament.
-    timer_row = E("LeaderboardTimerBtn", R(0.5, 1, 0, 0, 10, 10, pivot=(0.5, 1)), [timer], active=False,
-                  landscape=LS(R(0.5, 1, 28, 96, 10, 10, pivot=(0.5, 1))))
+    timer_row = E("LeaderboardTimerBtn", R(0.5, 1, 0, 0, 10, 10, pivot=(0.5, 1)), [timer], active=False)
     return panel("OnlineHeader", HEADER, [bar, wheel, timer_row], dim=False)
 
 
 def offline_banner():
-    pt = R(0.5, 1, 0, -258, 664, 80, pivot=(0.5, 1))
-    ls = R(0.5, 1, 0, -120, 560, 70, pivot=(0.5, 1))
+    # Where the tournament row stands once signed in (portrait: under the menu's tagline; landscape:
+    # under the coins), clear of the logo and the play buttons.
+    pt = R(0.5, 1, 0, -446, 580, 66, pivot=(0.5, 1))
+    ls = R(0, 1, 28, -110, 580, 60, pivot=(0, 1))
     bar = E("OfflineBar", pt, [
-        E("OfflineIcon", R(0, 0.5, 44, 0, 40, 40), image={"icon": "close", "color": "#FFD0D5", "raycastTarget": False}),
-        txt("OfflineText", R(0, 0.5, 80, 0, 400, 60, pivot=(0, 0.5)), "Offline: online rewards paused", 25, WHITE,
-            "middleLeft", landscape=LS(R(0, 0.5, 76, 0, 320, 56, pivot=(0, 0.5)))),
-        btn("RetryConnection", R(1, 0.5, -14, 0, 150, 58, pivot=(1, 0.5)), "RETRY", color=BLUE, dark=BLUE_DARK,
-            size=26, radius=29),
+        E("OfflineIcon", R(0, 0.5, 36, 0, 34, 34), image={"icon": "close", "color": "#FFD0D5", "raycastTarget": False}),
+        txt("OfflineText", R(0, 0.5, 62, 0, 376, 58, pivot=(0, 0.5)), "Offline: online rewards paused", 21, WHITE,
+            "middleLeft"),
+        btn("RetryConnection", R(1, 0.5, -10, 0, 124, 48, pivot=(1, 0.5)), "RETRY", color=BLUE, dark=BLUE_DARK,
+            size=22, radius=24),
     ], image=panel_look("#7A1F2CE8", radius=26, border=3, edge="#FF8A95A0", raycast=False), landscape=LS(ls))
     return panel("InternetConnectionPanel", BANNER, [bar], dim=False)
 
 
 def loading():
-    pt = R(0.5, 1, 0, -252, 420, 64, pivot=(0.5, 1))
-    ls = R(0.5, 1, 0, -120, 420, 60, pivot=(0.5, 1))
+    pt = R(0.5, 1, 0, -452, 420, 60, pivot=(0.5, 1))
+    ls = R(0, 1, 28, -110, 420, 58, pivot=(0, 1))
     chip = E("LoadingChip", pt, [
         txt("FillText", R(0.5, 1, 0, -4, 380, 34, pivot=(0.5, 1)), "Signing in...", 24, MUTED),
         E("FillSlider", R(0.5, 0, 0, 10, 360, 12, pivot=(0.5, 0)), [
@@ -173,7 +179,7 @@ def user_name():
 
 
 def referral():
-    c = card(620, 600, "Got a referral code?", [
+    c = card(620, 600, "Referral code", [
         txt("Body", R(0.5, 1, 0, -168, 540, 70), "Enter a friend's code: you both earn 50 sats.", 27, MUTED,
             bold=False),
         E("redeemGroup", R(0.5, 1, 0, -216, 560, 100, pivot=(0.5, 1)), [
@@ -252,9 +258,9 @@ def follow():
         name = "VisitUrl" if i == 0 else f"VisitUrl{i + 1}"
         rows.append(Button(name, R(0.5, 1, 0, -236 - i * 100, 540, 86), color="#2A3A6E", dark="#1B2850", radius=24,
                            item=None, extra=[
-                               txt(name + "Label", R(0, 0.5, 26, 0, 330, 60, pivot=(0, 0.5)), label, 26, WHITE,
+                               txt(name + "Label", R(0, 0.5, 26, 0, 300, 60, pivot=(0, 0.5)), label, 24, WHITE,
                                    "middleLeft"),
-                               txt(name + "Reward", R(1, 0.5, -72, 0, 112, 50, pivot=(1, 0.5)), "+10 sats", 24, GOLD,
+                               txt(name + "Reward", R(1, 0.5, -70, 0, 136, 50, pivot=(1, 0.5)), "+10 sats", 24, GOLD,
                                    "middleRight"),
                                E("CheckImage", R(1, 0.5, -16, 0, 46, 46, pivot=(1, 0.5)), active=False,
                                  image={"icon": "check", "color": GREEN, "raycastTarget": False}),
@@ -292,12 +298,13 @@ def tab(name, x, label):
 def tournament():
     """The tournament card: the three tournaments, the countdown to the next reset, and the view
     of the selected one (the board once entered, else the fee or the low-balance note)."""
-    cd = [txt("CountdownLabel", R(0, 0.5, 24, 0, 150, 40, pivot=(0, 0.5)), "Ends in", 24, MUTED, "middleLeft",
+    cd = [txt("CountdownLabel", R(0, 0.5, 18, 0, 90, 40, pivot=(0, 0.5)), "Ends in", 21, MUTED, "middleLeft",
               bold=False)]
     for i, (n, v) in enumerate([("daysText", "00 :"), ("HoursText", "00 :"), ("MinutesText", "00 :"),
                                 ("SecondsText", "00")]):
-        cd.append(txt(n, R(0, 0.5, 124 + i * 62, 0, 66, 40, pivot=(0, 0.5)), v, 28, GOLD, "middleLeft"))
-    cd.append(txt("TournamentFeeTxt", R(1, 0.5, -24, 0, 180, 40, pivot=(1, 0.5)), "Entry: 10 KVT", 22, "#BFF2FF",
+        cd.append(txt(n, R(0, 0.5, 112 + i * 56, 0, 58 if i < 3 else 40, 40, pivot=(0, 0.5)), v, 25, GOLD,
+                      "middleLeft"))
+    cd.append(txt("TournamentFeeTxt", R(1, 0.5, -16, 0, 200, 40, pivot=(1, 0.5)), "Entry: 10 KVT", 21, "#BFF2FF",
                   "middleRight"))
     countdown = E("Countdown", R(0.5, 1, 0, -232, 560, 54), cd,
                   image={"shape": "roundedRect", "radius": 20, "color": "#0B1228", "raycastTarget": False})
@@ -321,7 +328,7 @@ def tournament():
         E("leaderboardContainer", R(0.5, 1, 0, -46, 540, 200, pivot=(0.5, 1)), rows),
         txt("BoardEmptyTxt", R(0.5, 1, 0, -120, 520, 40), "", 24, MUTED, bold=False),
         E("OwnRow", R(0.5, 0, 0, 0, 560, 44, pivot=(0.5, 0)), [
-            txt("URankTxt", R(0, 0.5, 14, 0, 60, 36, pivot=(0, 0.5)), "-", 25, WHITE, "middleLeft"),
+            txt("URankTxt", R(0, 0.5, 12, 0, 80, 36, pivot=(0, 0.5)), "-", 25, WHITE, "middleLeft"),
             txt("UNameTxt", R(0, 0.5, 94, 0, 300, 36, pivot=(0, 0.5)), "You", 25, WHITE, "middleLeft"),
             txt("UScoreTxt", R(1, 0.5, -16, 0, 130, 36, pivot=(1, 0.5)), "0", 25, GOLD, "middleRight"),
         ], image={"shape": "roundedRect", "radius": 14, "color": "#3A86FF50", "border": 2, "borderColor": "#3A86FF",
@@ -385,13 +392,20 @@ WHEEL_COLORS = [("#FF5A67", "#C9303F"), ("#FFC21F", "#E08A00"), ("#3A86FF", "#1E
 def lucky_wheel():
     import math
     d = 440
+    # The eight wedges first, then the pieces' icons and amounts over all of them: a wedge is drawn
+    # in a square as large as the wheel, so a later wedge must not come over an earlier piece's
+    # label. Wedge i and piece i turn together (45 degrees a step); the wedge starts at the left
+    # and runs an eighth of the way round clockwise, turned back by half of that it is centred on
+    # the piece's icon and amount (at 180 degrees).
+    sectors = []
     pieces = []
     for i in range(8):
         light, dark = WHEEL_COLORS[i]
+        sectors.append(E(f"Sector {i + 1}", {**FULL, "rotation": [0, 0, 45 * i + 22.5]},
+                         image={"shape": "circle", "color": light, "raycastTarget": False,
+                                "fill": {"method": "radial360", "amount": 0.125, "origin": "left",
+                                         "clockwise": True}}))
         pieces.append(E(f"Piece {i + 1}", {**FULL, "rotation": [0, 0, 45 * i]}, [
-            E("Background", {**FULL, "rotation": [0, 0, -22.5]},
-              image={"shape": "circle", "color": light, "raycastTarget": False,
-                     "fill": {"method": "radial360", "amount": 0.125, "origin": "left", "clockwise": True}}),
             E("RewardIcon", {**R(0.5, 0.5, -160, 0, 46, 46), "rotation": [0, 0, 90]},
               image={"icon": "sats", "color": WHITE, "raycastTarget": False}),
             txt("RewardAmount", {**R(0.5, 0.5, -104, 0, 90, 40), "rotation": [0, 0, 90]}, "0", 30, WHITE,
@@ -406,7 +420,7 @@ def lucky_wheel():
     wheel_pt = R(0.5, 1, 0, -224, d, d, pivot=(0.5, 1))
     wheel_ls = R(0.5, 1, -250, -96, d, d, pivot=(0.5, 1))
     rim = E("WheelRim", wheel_pt, [
-        E("wheelParent", S(w=-24, h=-24), pieces + pegs),
+        E("wheelParent", S(w=-24, h=-24), sectors + pieces + pegs),
         E("WheelHub", R(0.5, 0.5, 0, 0, 92, 92), [
             E("HubIcon", R(0.5, 0.5, 0, 0, 50, 50), image={"icon": "star", "color": WHITE, "raycastTarget": False})],
           image={"shape": "circle", "color": "#E08A00", "gradient": "#FFD23F", "border": 5, "borderColor": WHITE,
@@ -425,15 +439,16 @@ def lucky_wheel():
             active=False),
     ], image={"shape": "roundedRect", "radius": 25, "color": "#FFFFFF12", "raycastTarget": False},
         landscape=LS(R(0.5, 1, 250, -170, 400, 50)))
-    spins = txt("SpinsLeftTxt", R(0.5, 0, 0, 210, 560, 40), "", 25, WHITE,
+    spins = txt("SpinsLeftTxt", R(0.5, 0, 0, 236, 560, 40), "", 25, WHITE,
                 landscape=LS(R(0.5, 1, 250, -250, 400, 40)))
-    cost = E("CostRow", R(0.5, 0, 0, 168, 300, 36), [
-        txt("CostLabel", R(0.5, 0.5, -40, 0, 140, 34), "Cost:", 22, MUTED, "middleRight", bold=False),
-        txt("turnCostText", R(0.5, 0.5, 50, 0, 120, 34), "FREE", 24, GREEN, "middleLeft"),
+    # "Cost:" ends left of the centre, the cost starts right of it.
+    cost = E("CostRow", R(0.5, 0, 0, 196, 300, 36), [
+        txt("CostLabel", R(0.5, 0.5, -76, 0, 140, 34), "Cost:", 22, MUTED, "middleRight", bold=False),
+        txt("turnCostText", R(0.5, 0.5, 68, 0, 128, 34), "FREE", 24, GREEN, "middleLeft"),
     ], landscape=LS(R(0.5, 1, 250, -292, 300, 36)))
-    spin = btn("Spin", R(0.5, 0, 0, 66, 380, 96), "SPIN", color=GREEN, dark=GREEN_DARK, size=40,
+    spin = btn("Spin", R(0.5, 0, 0, 116, 380, 96), "SPIN", color=GREEN, dark=GREEN_DARK, size=40,
                landscape=LS(R(0.5, 1, 250, -380, 360, 96)))
-    status = txt("WheelStatus", R(0.5, 0, 0, 20, 560, 40, pivot=(0.5, 0)), "", 23, GOLD, bold=False,
+    status = txt("WheelStatus", R(0.5, 0, 0, 18, 560, 40, pivot=(0.5, 0)), "", 23, GOLD, bold=False,
                  landscape=LS(R(0.5, 1, 250, -470, 400, 80)))
     bits = []
     for i in range(28):
@@ -456,12 +471,18 @@ def lucky_wheel():
         ], image=panel_look("#15244DF7", radius=36, border=3, edge="#FFC21F"),
           shadow={"color": "#00000090", "distance": [0, -10]}),
     ])
-    c = card(640, 900, "Lucky wheel", [
+    c = card(640, 940, "Lucky wheel", [
         Button("ClosePanel", R(1, 1, -16, -16, 76, 76, pivot=(1, 1)), icon="close", icon_size=36,
                color=RED, dark=RED_DARK, radius=38, item=None),
         header, rim, spins, cost, spin, status,
     ], icon="star", accent=PURPLE)
-    c["landscape"] = LS(R(0.5, 0.5, 0, -10, 1100, 640))
+    c["landscape"] = LS(R(0.5, 0.5, 0, -24, 1100, 600))
+    # Landscape: the badge and the title head the right-hand column, beside the wheel.
+    for k in c["children"]:
+        if k["name"] == "Badge":
+            k["landscape"] = LS(R(0.5, 1, 250, 0, 112, 112))
+        if k["name"] == "Title":
+            k["landscape"] = LS(R(0.5, 1, 250, -92, 400, 70))
     return panel("LuckyWheelPanel", MODAL + 3, [c, popup, confetti])
 def bar(name, rect, path, fill_color=GOLD, dark="#E0A000", value=0):
     """A slider used as a read-only progress bar."""
@@ -474,25 +495,26 @@ def bar(name, rect, path, fill_color=GOLD, dark="#E0A000", value=0):
 
 def withdraw():
     # The day's cash-out: the linked payment account, the day's progress, the cooldown.
+    # From the top: the account row, the sign-in note, the day's progress, the cooldown, the notice;
+    # the two buttons at the bottom.
     c = card(620, 620, "Cash out sats", [
         close_x("WithdrawPanel"),
-        E("ZbdAccount", R(0.5, 1, 0, -164, 560, 96, pivot=(0.5, 1)), [
-            E("ZbdIcon", R(0, 0.5, 46, 0, 56, 56), [E("ZbdIconGlyph", R(0.5, 0.5, 0, 0, 32, 32),
+        E("ZbdAccount", R(0.5, 1, 0, -150, 560, 92, pivot=(0.5, 1)), [
+            E("ZbdIcon", R(0, 0.5, 44, 0, 54, 54), [E("ZbdIconGlyph", R(0.5, 0.5, 0, 0, 30, 30),
                                                        image={"icon": "sats", "color": WHITE, "raycastTarget": False})],
               image={"shape": "circle", "color": PURPLE_DARK, "gradient": PURPLE, "raycastTarget": False}),
-            txt("GamerTagText", R(0, 1, 88, -10, 250, 40, pivot=(0, 1)), "ZBD account not linked", 25, WHITE,
-                "middleLeft"),
-            txt("emailText", R(0, 0, 88, 12, 250, 32, pivot=(0, 0)), "Link it to cash out", 21, MUTED, "middleLeft",
+            txt("GamerTagText", R(0, 1, 84, -10, 276, 38, pivot=(0, 1)), "Not linked yet", 24, WHITE, "middleLeft"),
+            txt("emailText", R(0, 0, 84, 12, 276, 32, pivot=(0, 0)), "Link ZBD to cash out", 20, MUTED, "middleLeft",
                 bold=False),
-            btn("StartLogin", R(1, 0.5, -14, 0, 176, 64, pivot=(1, 0.5)), "LINK ZBD", color=PURPLE, dark=PURPLE_DARK,
-                size=25, radius=32),
+            btn("StartLogin", R(1, 0.5, -12, 0, 176, 62, pivot=(1, 0.5)), "LINK ZBD", color=PURPLE, dark=PURPLE_DARK,
+                size=25, radius=31),
         ], image={"shape": "roundedRect", "radius": 22, "color": "#FFFFFF12", "raycastTarget": False}),
-        txt("LoginStatusText", R(0.5, 1, 0, -266, 540, 30), "", 21, MUTED, bold=False),
-        txt("ProgressLabel", R(0, 1, 50, -300, 300, 36, pivot=(0, 1)), "Cashed out today", 24, MUTED, "middleLeft",
+        txt("LoginStatusText", R(0.5, 1, 0, -262, 540, 30), "", 21, MUTED, bold=False),
+        txt("ProgressLabel", R(0, 1, 50, -284, 300, 36, pivot=(0, 1)), "Cashed out today", 24, MUTED, "middleLeft",
             bold=False),
-        txt("FillText", R(1, 1, -50, -300, 200, 36, pivot=(1, 1)), "0/200", 26, GOLD, "middleRight"),
-        bar("FillSlider", R(0.5, 1, 0, -346, 520, 26, pivot=(0.5, 1)), "Card/FillSlider"),
-        E("CooldownRow", R(0.5, 1, 0, -390, 540, 60, pivot=(0.5, 1)), [
+        txt("FillText", R(1, 1, -50, -284, 200, 36, pivot=(1, 1)), "0/200", 26, GOLD, "middleRight"),
+        bar("FillSlider", R(0.5, 1, 0, -326, 520, 24, pivot=(0.5, 1)), "Card/FillSlider"),
+        E("CooldownRow", R(0.5, 1, 0, -358, 540, 58, pivot=(0.5, 1)), [
             E("_progressBack", R(0, 0.5, 30, 0, 44, 44), image={"shape": "circle", "color": "#FFFFFF18",
                                                                 "raycastTarget": False}),
             E("_progress", R(0, 0.5, 30, 0, 44, 44), image={"shape": "circle", "color": ORANGE, "raycastTarget": False,
@@ -500,12 +522,12 @@ def withdraw():
             txt("timeLabel", R(0, 0.5, 64, 0, 470, 56, pivot=(0, 0.5)), "*You can withdraw 200 sats in a day.", 22,
                 WHITE, "middleLeft", bold=False),
         ]),
-        E("NoticeMsg", R(0.5, 0, 0, 232, 540, 48), active=False, children=[
-            txt("ErrorMsg", S(w=-20), "", 24, GOLD),
+        E("NoticeMsg", R(0.5, 1, 0, -418, 540, 44, pivot=(0.5, 1)), active=False, children=[
+            txt("ErrorMsg", S(w=-20), "", 23, GOLD),
         ], image={"shape": "roundedRect", "radius": 18, "color": "#0B1228C0", "raycastTarget": False}),
-        btn("WithdrawAll", R(0.5, 0, 0, 132, 420, 92), "CASH OUT", color=GREEN, dark=GREEN_DARK, size=36),
-        btn("OpenKelvetWallet", R(0.5, 0, 0, 52, 300, 58), "Send to wallet app", color="#2A3A6E", dark="#1B2850",
-            size=24, radius=29),
+        btn("WithdrawAll", R(0.5, 0, 0, 112, 420, 84), "CASH OUT", color=GREEN, dark=GREEN_DARK, size=34),
+        btn("OpenKelvetWallet", R(0.5, 0, 0, 40, 300, 54), "Send to wallet app", color="#2A3A6E", dark="#1B2850",
+            size=23, radius=27),
     ], icon="sats", accent=GOLD)
     return panel("WithdrawPanel", MODAL + 3, [c])
 
@@ -514,7 +536,7 @@ def kelvet_wallet():
     # The hand-off to the wallet app: the amount form, the result, and the install offer.
     form = E("withdrawPanel", S(), [
         txt("Title", R(0.5, 1, 0, -92, 500, 70), "Send to wallet", 46, outline={"color": "#0A1430", "distance": [2, -2]}),
-        txt("WalletBalances", R(0.5, 1, 0, -156, 540, 40), "-", 25, MUTED, bold=False),
+        txt("WalletBalances", R(0.5, 1, 0, -156, 540, 40), "", 25, MUTED, bold=False),
         E("CurrencyRow", R(0.5, 1, 0, -196, 540, 72, pivot=(0.5, 1)), [
             btn("SelectSats", R(0, 0.5, 0, 0, 160, 64, pivot=(0, 0.5)), "sats", color=GOLD, dark="#E0A000", size=26,
                 radius=32),

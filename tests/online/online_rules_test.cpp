@@ -73,6 +73,24 @@ TEST(OnlineRules, NamesAndCodesAreCheckedBeforeSending) {
   for (const char* bad : {"", "..", "a/b", "a b", "x.json?auth=1", "%2e%2e"}) EXPECT_FALSE(IsDatabaseTag(bad)) << bad;
 }
 
+// Labels of fixed width show long names, tags and addresses cut, never a broken character.
+TEST(OnlineRules, LongTextsAreCutForTheirLabels) {
+  struct Case {
+    std::string text;
+    size_t points;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"Hooper", 15, "Hooper"}, Case{"ExactlyFifteen1", 15, "ExactlyFifteen1"},
+                        Case{"Christopher_Montgomery99", 15, "Christopher_Mo..."},
+                        Case{"J\xc3\xbcrgenJ\xc3\xbcrgenJ\xc3\xbcrgen", 8, "J\xc3\xbcrgenJ..."}, Case{"", 15, ""},
+                        Case{"abc", 1, "a..."}}) {
+    EXPECT_EQ(CutToFit(c.text, c.points), c.shown) << c.text;
+  }
+  EXPECT_EQ(HeaderNameText("Christopher_Montgomery99"), "Christopher_Mo...");
+  EXPECT_EQ(FormatKelvet(1234.5f), "1234.5");
+  EXPECT_EQ(FormatKelvet(3.0f), "3");
+}
+
 TEST(OnlineRules, ServerDaysNumberInCalendarOrder) {
   EXPECT_LT(DayNumberOf("12/31/2026"), DayNumberOf("01/01/2027"));
   EXPECT_LT(DayNumberOf("01/31/2026"), DayNumberOf("02/01/2026"));

@@ -135,6 +135,10 @@ TEST_F(GameoverTest, ShareSendsTheStoredBestOfTheModeJustPlayed) {
   EXPECT_FALSE(Bridge()->HasPendingCallBack());
 }
 
+TEST_F(GameoverTest, TrophyButtonOpensOneBoard) {
+  trophyButtonShowsOneBoard([this] { openGameover(1, 1200, 0); });
+}
+
 TEST_F(GameoverTest, DetailsOpenAndClose) {
   GameoverScript* g = openGameover(1, 100, 0);
   EXPECT_FALSE(g->_GoGameDetails->activeSelf());

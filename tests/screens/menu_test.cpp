@@ -133,6 +133,10 @@ TEST_F(MenuTest, PlatformButtonsSendTheirRequests) {
   EXPECT_EQ(hooks.count("ButtonClick"), 3);
 }
 
+TEST_F(MenuTest, TrophyButtonOpensOneBoard) {
+  trophyButtonShowsOneBoard([this] { openMenu(); });
+}
+
 TEST_F(MenuTest, ItemsOpenTheirScreens) {
   struct Case {
     std::string item, screen;

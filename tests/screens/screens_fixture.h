@@ -5,6 +5,8 @@
 #pragma once
 
 #include "screens/bonus_timer_source.h"
+#include "screens/desktop_panels.h"
+#include "screens/online_board_hook.h"
 #include "screens/hoop_screen.h"
 #include "screens/screen_classes.h"
 #include "screens/screen_hooks.h"
@@ -212,6 +214,41 @@ class ScreensWorld : public ::testing::Test {
   }
 
   bool loaded(ScreenManager* m, const std::string& name) const { return m->GetGUIItemManagerWithName(name) != nullptr; }
+
+  // A trophy button on the desktop (its own panels answer the platform requests): with no
+  // online layer, with one that has no board to open (signed out) and with the tournaments
+  // board, one click sends the platform request once and shows exactly one board.
+  void trophyButtonShowsOneBoard(const std::function<void()>& openScreen) {
+    ConnectDesktopPanels();
+    struct Case {
+      const char* name;
+      bool hooked, boardOpens;
+    };
+    for (const Case& c : {Case{"no online layer", false, false}, Case{"signed out", true, false},
+                          Case{"tournaments board", true, true}}) {
+      SCOPED_TRACE(c.name);
+      int opened = 0;
+      OnlineBoardHook::open = nullptr;
+      if (c.hooked)
+        OnlineBoardHook::open = [&opened, &c] {
+          ++opened;
+          return c.boardOpens;
+        };
+      openScreen();
+      takeRequests();
+      click("LeaderBoard");
+      EXPECT_EQ(takeRequests(), std::vector<std::string>{"Show_Score "});
+      EXPECT_EQ(opened, c.hooked ? 1 : 0);
+      frames(2);
+      EXPECT_EQ(loaded(hooks.popup, "LeaderboardOffline"), !c.boardOpens) << "the desktop's own card";
+      EXPECT_FALSE(OnlineBoardHook::BoardShown()) << "the click's mark outlived it";
+      if (loaded(hooks.popup, "LeaderboardOffline")) hooks.popup->RemoveGUIItemManager("LeaderboardOffline");
+      hooks.main->CloseScreenManager();
+      frames(2);
+    }
+    OnlineBoardHook::open = nullptr;
+    DesktopReplies::sCurrent.Disconnect();
+  }
 
   void click(const std::string& name) {
     std::string error;

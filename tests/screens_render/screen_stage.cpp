@@ -13,6 +13,7 @@
 #include "screens/screens_area.h"
 
 #include "bridge/desktop_ad_stand_in.h"
+#include "online/online_panels.h"
 #include "rewards/rewards_area.h"
 
 #include "engine/core/log.h"
@@ -29,7 +30,7 @@ using namespace engine;
 
 std::vector<std::string> ScreenTemplateFiles() {
   std::vector<std::string> out;
-  for (const char* folder : {"ui/screens", "ui/menus", "ui/shop", "ui/tutorial", "ui/rewards", "ui/ads"}) {
+  for (const char* folder : {"ui/screens", "ui/menus", "ui/shop", "ui/tutorial", "ui/rewards", "ui/ads", "ui/online"}) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(contentFile(folder), ec))
@@ -95,6 +96,8 @@ bool ScreenStage::setUp(int width, int height, std::string& error) {
   if (!RegisterTutorialPrefab(*world_, error)) return false;
   registerRewardsArea(*world_, true);
   DesktopAdStandIn::RegisterTemplateMethods();
+  // The online panels' landscape rects.
+  RegisterOnlineTemplateKeys();
   SideControlParts parts;
   // The hourly bonus and the daily streak as the game scene has them (a first start).
   BuildRewardsObjects(*world_);

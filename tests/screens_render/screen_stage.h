@@ -18,7 +18,7 @@ class GUIItemsManager;
 namespace screensrender {
 
 // Every screen template file of the game, relative to the content root ("ui/menus/Pause.json"),
-// sorted: ui/screens, ui/menus, ui/tutorial, ui/rewards and ui/ads.
+// sorted: ui/screens, ui/menus, ui/shop, ui/tutorial, ui/rewards, ui/ads and ui/online.
 std::vector<std::string> ScreenTemplateFiles();
 
 class ScreenStage {
@@ -36,6 +36,8 @@ class ScreenStage {
   engine::GameObject* open(const std::string& file, std::string& error);
   // The screen class on the root, when the screen has one.
   GUIItemsManager* screen() const;
+  // The root of the template opened last (null before, or once it went away).
+  engine::GameObject* root() const { return root_.get(); }
 
   // A game in a mode (1 Arcade, 2 Time Attack) as the play classes hold it: the mode, and a game
   // manager object with the game manager and the modes handler. Call before opening.

@@ -22,6 +22,9 @@
 #include "bridge/desktop_ad_stand_in.h"
 #include "bridge/full_screen_ads_pop_up.h"
 #include "gameplay/pref_keys.h"
+#include "online/online_panels.h"
+#include "online/playfab_game_controller.h"
+#include "online/tournament.h"
 #include "rewards/bonus/bonus_timer.h"
 #include "rewards/daily/daily_rewards_g.h"
 #include "rewards/rewards_area.h"
@@ -106,6 +109,44 @@ void MidGameCounters(DataHandler& d) {
   d._GoalsMadeText(143);
   d._TotalCombosText(27);
   d._BonusText(12);
+}
+
+// What the online controllers write into a panel, by object name below the panel's root, and
+// the parts they show: texts as long as real accounts, boards and prizes give.
+using PanelTexts = std::vector<std::pair<std::string, std::string>>;
+std::function<std::string(ScreenStage&)> Written(std::vector<std::string> show, PanelTexts texts) {
+  return [show = std::move(show), texts = std::move(texts)](ScreenStage& s) -> std::string {
+    GameObject* root = s.root();
+    if (!root) return "the panel went away";
+    for (const std::string& name : show) {
+      GameObject* o = FindIn(root, name);
+      if (!o) return "the panel has no " + name;
+      o->setActive(true);
+    }
+    for (const auto& [name, text] : texts) {
+      if (!FindIn(root, name)) return "the panel has no " + name;
+      SetTextIn(root, name, text);
+    }
+    s.frames(10);
+    return {};
+  };
+}
+
+// A board of five: rank, a long name and a big score per row, the player's own row below.
+PanelTexts BoardTexts() {
+  PanelTexts out;
+  const char* names[] = {"Christopher_Montgo", "Hooper", "Zoe-Ann Whitaker", "LongShotLarry_1999", "Mia"};
+  for (int i = 0; i < 5; ++i) {
+    const std::string row = fmt::format("Row{}", i);
+    out.push_back({row + "Rank", std::to_string(i + 1)});
+    out.push_back({row + "Name", names[i]});
+    out.push_back({row + "Score", std::to_string(1234567 - i * 111111)});
+  }
+  out.push_back({"WinnerTxt", TournamentPrizeText(TournamentType::MONTHLY)});
+  out.push_back({"URankTxt", "128."});
+  out.push_back({"UNameTxt", HeaderNameText("Christopher_Montgomery99")});
+  out.push_back({"UScoreTxt", "98765"});
+  return out;
 }
 
 const std::vector<State>& States() {
@@ -218,6 +259,54 @@ const std::vector<State>& States() {
       Breakdown("BonusAndCoins", 200, 0, {{"Card/QuickValue", "200"}, {"Card/BallsLabel", "Coins"}}),
       Breakdown("BallAndCoins", 0, 1, {{"Card/BallsValue", "1"}, {"Card/QuickLabel", "Coins"}}),
       Breakdown("CoinsOnly", 0, 0, {{"Card/MiddleLabel", "Coins"}, {"Card/Score", "+100"}}),
+      {"SignedIn", "ui/online/OnlineHeader.json", {},
+       Written({"LeaderboardTimerBtn"},
+               {{"HeaderName", HeaderNameText("Christopher_Montgomery99")},
+                {"RedeemSatsTxt", "12345 sats"},
+                {"HeaderKelvet", FormatKelvet(1234.56f) + " KVT"},
+                {"_menudaysText", "29 :"},
+                {"_menuHoursText", "23 :"},
+                {"_menuMinutesText", "59 :"},
+                {"_menuSecondsText", "59"}}),
+       {{"Bar/HeaderName", "Christopher_Mo..."},
+        {"Bar/KelvetChip/HeaderKelvet", "1234.56 KVT"},
+        {"LeaderboardTimerBtn/OpenTournament/TimerLabel", "Tournament"},
+        {"LeaderboardTimerBtn/OpenTournament/TimerBox/_menuSecondsText", "59"}}},
+      {"MonthlyBoard", "ui/online/TournamentPanel.json", {},
+       Written({"LeaderboardPanel", "Row0", "Row1", "Row2", "Row3", "Row4", "Row0Prize"}, BoardTexts()),
+       {{"Card/LeaderboardPanel/PrizeRow/WinnerTxt", "80000 SATS"},
+        {"Card/LeaderboardPanel/leaderboardContainer/Row3/Row3Name", "LongShotLarry"}}},
+      {"MonthlyFee", "ui/online/TournamentPanel.json", {},
+       Written({"EntryFee"}, {{"WinningPrizeTxt", TournamentPrizeOffer(TournamentType::MONTHLY)},
+                              {"EntryRewardTxt", fmt::format("The Top Player will get {} at the end of tournament",
+                                                             TournamentPrizeOffer(TournamentType::MONTHLY))},
+                              {"EntryFeeTxt", "Pay 500 Kelvet"},
+                              {"TournamentFeeTxt", "Entry: 500 KVT"}}),
+       {{"Card/go_leaderboard/EntryFee/EnrollTournament/EntryFeeTxt", "500"}}},
+      {"AfterASpin", "ui/online/LuckyWheelPanel.json", {},
+       [](ScreenStage& s) {
+         // The table's amounts on the pieces, the top prize revealed, the spins counted down.
+         PanelTexts texts{{"rewardTextHeader", "100"}, {"SpinsLeftTxt", "Spins left today: 4 of 5"},
+                          {"WheelStatus", "Next spin in 00:59"}};
+         GameObject* root = s.root();
+         const int amounts[] = {10, 100, 25, 50, 10, 100, 25, 50};
+         for (int i = 0; root && i < 8; ++i)
+           SetTextIn(FindIn(root, fmt::format("Piece {}", i + 1)), "RewardAmount", std::to_string(amounts[i]));
+         return Written({"rewardImageHeader", "rewardTextHeader"}, texts)(s);
+       },
+       {{"Card/TopPrize/rewardTextHeader", "100"},
+        {"Card/WheelRim/wheelParent/Piece 2/RewardAmount", "100"},
+        {"Card/WheelRim/wheelParent/Piece 8/RewardAmount", "50"}}},
+      {"PrizeWon", "ui/online/LuckyWheelPanel.json", {},
+       Written({"popupPanel"}, {{"rewardTextPopup", "+100 sats"}}),
+       {{"popupPanel/PopCard/rewardTextPopup", "+100 sats"}}},
+      {"CooldownAfterTheLimit", "ui/online/WithdrawPanel.json", {},
+       Written({"NoticeMsg"}, {{"GamerTagText", CutToFit("hooper_the_great_champion", 17)},
+                               {"emailText", CutToFit("christopher.montgomery@example.com", 22)},
+                               {"FillText", "200/200"},
+                               {"timeLabel", "Come back in 23:59:59 to more Withdrawal"},
+                               {"ErrorMsg", "Withdraw Success"}}),
+       {{"Card/CooldownRow/timeLabel", "Come back in"}, {"Card/FillText", "200/200"}}},
   };
   return states;
 }
@@ -471,6 +560,7 @@ TEST(ScreenTemplateFiles, AreExactlyTheScreensTheGameLoads) {
   for (const RewardsTemplate& t : RewardsTemplates()) loaded.push_back(t.file);
   loaded.push_back(DesktopAdStandIn::kOverlayTemplate);
   loaded.push_back(FullScreenAdsPopUp::kTemplate);
+  for (const std::string& name : OnlinePanelTemplateNames()) loaded.push_back("ui/online/" + name + ".json");
   std::sort(loaded.begin(), loaded.end());
   std::vector<std::string> files = ScreenTemplateFiles();
   std::sort(files.begin(), files.end());
