@@ -3,9 +3,15 @@
 // goes to the pool of request threads, which run the Service and write the answer. A client that
 // sends slowly, or not at all, therefore costs a socket and a little memory, never a thread.
 //
+// Connections are in the poll set one-shot: an event disarms the connection until whoever owns it
+// next arms it again, so a connection a request thread owns gets no events at all.
+//
 // Every connection is in one of these phases:
 //   Reading    the I/O thread gathers the next request (idle between requests, or part-way);
 //   Busy       a request thread owns it while it handles the request and writes the answer;
+//              when the answer went out whole and nothing of a next request is buffered, the
+//              request thread itself makes it Reading again and re-arms it in the poll set (no
+//              round trip through the I/O thread);
 //   Writing    an answer the client did not take at once is finished by the I/O thread;
 //   Lingering  after a refusal the connection is half closed and what the client still sends is
 //              read and dropped for a moment, so that the refusal reaches it instead of a reset.
@@ -113,11 +119,15 @@ struct Conn {
     int fd;
     std::string remote;
     wire::RequestReader reader;
-    Phase phase = Phase::Reading;
+    // Read by the I/O thread's sweeps while a request thread may hand the connection back.
+    std::atomic<Phase> phase{Phase::Reading};
+    // Set while a request thread hands the connection back (Reading, not yet armed): the I/O
+    // thread leaves it alone as if it were still busy.
+    std::atomic<bool> handingBack{false};
     int64_t idleSince = 0;     // Reading with nothing of a request yet: since when
     int64_t requestStart = 0;  // Reading part-way: when the first byte of this request came
     int64_t deadline = 0;      // Writing and Lingering: when to give up
-    bool registered = true;  // in the poll set (a busy connection is taken out of it)
+    bool registered = true;  // in the poll set (armed or not)
     bool sentContinue = false;
     bool peerClosed = false;
     bool closeAfterWrite = false;
@@ -132,7 +142,7 @@ struct Job {
     Request request;
 };
 
-enum class PostKind { Resume, Write, Close };
+enum class PostKind { Resume, Step, Write, Close };
 struct Post {
     std::shared_ptr<Conn> conn;
     PostKind kind;
@@ -188,19 +198,20 @@ struct EmbeddedServer::Impl {
 
     // ---- I/O thread ------------------------------------------------------------------------
 
+    // Arms the connection for one event (one-shot: also a hang-up is reported only when armed,
+    // so a connection a request thread owns never wakes the loop).
     void watch(Conn& c, uint32_t events) {
         epoll_event ev{};
-        ev.events = events;
+        ev.events = events | EPOLLONESHOT;
         ev.data.fd = c.fd;
         epoll_ctl(epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
         c.registered = true;
     }
 
-    // A connection a request thread owns is out of the poll set: a hang-up is reported even
-    // unasked, and would wake the loop again and again until the answer is written.
-    void unwatch(Conn& c) {
-        epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
-        c.registered = false;
+    // Neither busy nor being handed back by a request thread: the I/O thread may act on it.
+    static bool idleHere(const Conn& c) {
+        const auto ph = c.phase.load();
+        return (ph == Conn::Phase::Reading || ph == Conn::Phase::Lingering) && !c.handingBack.load();
     }
 
     void closeConn(const std::shared_ptr<Conn>& c) {
@@ -251,8 +262,7 @@ struct EmbeddedServer::Impl {
     }
 
     void dispatch(const std::shared_ptr<Conn>& c) {
-        c->phase = Conn::Phase::Busy;
-        unwatch(*c);
+        c->phase = Conn::Phase::Busy;  // disarmed already: the event that brought the request was one-shot
         wire::ParsedRequest& in = c->reader.request();
         Job job{c, {}};
         job.request.method = std::move(in.method);
@@ -269,6 +279,8 @@ struct EmbeddedServer::Impl {
     }
 
     // Looks at what the reader holds and moves the connection on.
+    // Looks at what the reader holds and moves the connection on; arms it again when more of
+    // the request is to come.
     void step(const std::shared_ptr<Conn>& c, int64_t now) {
         auto status = c->reader.advance();
         if (status == wire::RequestReader::Status::Failed)
@@ -282,18 +294,21 @@ struct EmbeddedServer::Impl {
             size_t pos = 0;
             if (!sendSome(c->fd, kContinue, pos)) return closeConn(c);
         }
+        watch(*c, EPOLLIN);
     }
 
-    void resume(const std::shared_ptr<Conn>& c, int64_t now) {
+    // Back to Reading after an answer. `advanced`: the reader has been moved past the last
+    // request already (by the request thread that answered it).
+    void resume(const std::shared_ptr<Conn>& c, int64_t now, bool advanced = false) {
         if (c->fd < 0) return;
         if (stopping.load()) return closeConn(c);
-        c->reader.next();
-        c->phase = Conn::Phase::Reading;
+        if (!advanced) c->reader.next();
         c->sentContinue = false;
         c->requestStart = 0;
         c->idleSince = now;
+        c->phase = Conn::Phase::Reading;
+        if (c->reader.buffered() > 0) return step(c, now);  // a request sent right behind the last one
         watch(*c, EPOLLIN);
-        if (c->reader.buffered() > 0) step(c, now);  // a request sent right behind the last one
     }
 
     void onReadable(const std::shared_ptr<Conn>& c, int64_t now) {
@@ -307,7 +322,7 @@ struct EmbeddedServer::Impl {
                     continue;
                 }
                 if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return watch(*c, EPOLLIN);
                 return closeConn(c);
             }
         }
@@ -340,7 +355,7 @@ struct EmbeddedServer::Impl {
             return {2, c.idleSince};
         };
         for (auto& [fd, c] : conns) {
-            if (c->phase != Conn::Phase::Reading && c->phase != Conn::Phase::Lingering) continue;
+            if (!idleHere(*c)) continue;
             if (remote && c->remote != *remote) continue;
             if (!best || rank(*c) < rank(*best)) best = c;
         }
@@ -395,7 +410,7 @@ struct EmbeddedServer::Impl {
             auto c = std::make_shared<Conn>(fd, remote, limits);
             c->idleSince = now;
             epoll_event ev{};
-            ev.events = EPOLLIN;
+            ev.events = EPOLLIN | EPOLLONESHOT;
             ev.data.fd = fd;
             if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) {
                 ::close(fd);
@@ -412,7 +427,8 @@ struct EmbeddedServer::Impl {
         const int64_t requestMs = static_cast<int64_t>(settings.requestTimeoutSeconds) * 1000;
         std::vector<std::shared_ptr<Conn>> due;
         for (auto& [fd, c] : conns) {
-            switch (c->phase) {
+            if (c->handingBack.load()) continue;
+            switch (c->phase.load()) {
                 case Conn::Phase::Reading:
                     if (c->requestStart > 0 ? now - c->requestStart >= requestMs : now - c->idleSince >= idleMs)
                         due.push_back(c);
@@ -442,6 +458,7 @@ struct EmbeddedServer::Impl {
             if (p.conn->fd < 0) continue;
             switch (p.kind) {
                 case PostKind::Resume: resume(p.conn, now); break;
+                case PostKind::Step: resume(p.conn, now, true); break;
                 case PostKind::Write:
                     p.conn->phase = Conn::Phase::Writing;
                     p.conn->deadline = now + 10'000;
@@ -496,7 +513,7 @@ struct EmbeddedServer::Impl {
                 // Requests being handled finish and are answered; everything else is let go now.
                 std::vector<std::shared_ptr<Conn>> idle;
                 for (auto& [fd, c] : conns)
-                    if (c->phase == Conn::Phase::Reading || c->phase == Conn::Phase::Lingering) idle.push_back(c);
+                    if (idleHere(*c)) idle.push_back(c);
                 for (auto& c : idle) closeConn(c);
                 if (conns.empty()) return;
             }
@@ -519,6 +536,25 @@ struct EmbeddedServer::Impl {
         }
     }
 
+    // The answer went out whole and nothing more is buffered: the connection waits for its next
+    // request, armed from here. While handingBack is set the I/O thread treats it as busy, so it
+    // is never closed (and its descriptor never reused) between the phase change and the arming.
+    void handBack(Conn& c) {
+        c.handingBack.store(true);
+        c.sentContinue = false;
+        c.requestStart = 0;
+        c.idleSince = steadyMs();
+        c.phase.store(Conn::Phase::Reading);
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.fd = c.fd;
+        epoll_ctl(epollFd, EPOLL_CTL_MOD, c.fd, &ev);
+        c.handingBack.store(false);
+        // A stop that began meanwhile closes idle connections from the I/O thread; wake it so
+        // that it sees this one too.
+        if (stopping.load()) wake();
+    }
+
     void handle(Job& job) {
         Conn& c = *job.conn;
         const Request& in = job.request;
@@ -532,19 +568,28 @@ struct EmbeddedServer::Impl {
         }
         auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         // The query string is left out: it can carry a ticket ("auth") or an authorisation code.
-        service->logger().log(r.status >= 500 ? LogLevel::Error : LogLevel::Info, "request",
-                              {{"method", in.method},
-                               {"path", in.path.size() > 200 ? in.path.substr(0, 200) : in.path},
-                               {"status", r.status},
-                               {"ms", static_cast<double>(us.count()) / 1000.0},
-                               {"remote", in.remoteAddr}});
+        const LogLevel level = r.status >= 500 ? LogLevel::Error : LogLevel::Info;
+        if (service->logger().enabled(level))
+            service->logger().log(level, "request",
+                                  {{"method", in.method},
+                                   {"path", in.path.size() > 200 ? in.path.substr(0, 200) : in.path},
+                                   {"status", r.status},
+                                   {"ms", static_cast<double>(us.count()) / 1000.0},
+                                   {"remote", in.remoteAddr}});
         const bool keep = c.reader.request().keepAlive && !c.peerClosed && !stopping.load();
         std::multimap<std::string, std::string> headers(r.headers.begin(), r.headers.end());
         headers.emplace("Cache-Control", "no-store");
         std::string bytes = wire::writeResponse(r.status, r.contentType, r.body, headers, keep);
         size_t pos = 0;
         if (!sendSome(c.fd, bytes, pos)) return post(job.conn, PostKind::Close);
-        if (pos == bytes.size()) return post(job.conn, keep ? PostKind::Resume : PostKind::Close);
+        if (pos == bytes.size()) {
+            if (!keep) return post(job.conn, PostKind::Close);
+            c.reader.next();
+            // Something of the next request came with this one: the I/O thread reads on.
+            if (c.reader.buffered() > 0) return post(job.conn, PostKind::Step);
+            handBack(c);
+            return;
+        }
         // The client is slow to take the answer: the I/O thread finishes it.
         c.out = std::move(bytes);
         c.outPos = pos;
