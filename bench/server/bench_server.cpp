@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <map>
@@ -266,6 +267,7 @@ bool accepting(int port) {
 // Redis ZADD operations per second for each client count; empty when Redis is not installed.
 std::map<int, double> redisZadd() {
     std::map<int, double> out;
+    if (const char* e = std::getenv("HV_BENCH_REDIS"); e && std::string(e) == "0") return out;  // profiling the server alone
     if (!std::filesystem::exists("/usr/bin/redis-server") || !std::filesystem::exists("/usr/bin/redis-benchmark"))
         return out;
     const int port = freePort();
