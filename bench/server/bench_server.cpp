@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <latch>
 #include <map>
@@ -54,8 +55,15 @@ Op pick(std::mt19937& rng) {
 
 struct Figures {
     double perSecond = 0, p50us = 0, p99us = 0;
+    double p99ByOp[3] = {0, 0, 0};  // statistic updates, reads, logins
 };
 std::map<std::string, Figures> g_figures;
+
+double p99Of(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 99 / 100];
+}
 
 Figures summarise(std::vector<double>& latenciesUs, double seconds) {
     std::sort(latenciesUs.begin(), latenciesUs.end());
@@ -71,6 +79,8 @@ template <class Worker>
 Figures runWorkers(Worker&& work, int clients) {
     const int ops = opsPerClient(clients);
     std::vector<std::vector<double>> lat(static_cast<size_t>(clients));
+    std::vector<std::vector<double>> byOp[3];
+    for (auto& b : byOp) b.resize(static_cast<size_t>(clients));
     std::latch ready(clients + 1);
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
@@ -82,7 +92,9 @@ Figures runWorkers(Worker&& work, int clients) {
                 Op op = pick(rng);
                 auto t0 = Clock::now();
                 work.run(state, op, rng);
-                lat[static_cast<size_t>(i)].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+                const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+                lat[static_cast<size_t>(i)].push_back(us);
+                byOp[static_cast<int>(op)][static_cast<size_t>(i)].push_back(us);
             }
         });
     ready.arrive_and_wait();
@@ -91,7 +103,13 @@ Figures runWorkers(Worker&& work, int clients) {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     for (auto& l : lat) all.insert(all.end(), l.begin(), l.end());
-    return summarise(all, seconds);
+    Figures f = summarise(all, seconds);
+    for (int o = 0; o < 3; ++o) {
+        std::vector<double> one;
+        for (auto& l : byOp[o]) one.insert(one.end(), l.begin(), l.end());
+        f.p99ByOp[o] = p99Of(std::move(one));
+    }
+    return f;
 }
 
 std::string g_sqliteDir;
@@ -121,6 +139,9 @@ void report(benchmark::State& state, const std::string& key, const Figures& f) {
     state.counters["ops_per_s"] = f.perSecond;
     state.counters["p50_us"] = f.p50us;
     state.counters["p99_us"] = f.p99us;
+    state.counters["p99_update_us"] = f.p99ByOp[0];
+    state.counters["p99_read_us"] = f.p99ByOp[1];
+    state.counters["p99_login_us"] = f.p99ByOp[2];
 }
 
 // Through HTTP: the real server with its sessions, JSON and checks.
@@ -246,6 +267,7 @@ bool accepting(int port) {
 // Redis ZADD operations per second for each client count; empty when Redis is not installed.
 std::map<int, double> redisZadd() {
     std::map<int, double> out;
+    if (const char* e = std::getenv("HV_BENCH_REDIS"); e && std::string(e) == "0") return out;  // profiling the server alone
     if (!std::filesystem::exists("/usr/bin/redis-server") || !std::filesystem::exists("/usr/bin/redis-benchmark"))
         return out;
     const int port = freePort();

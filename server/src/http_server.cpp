@@ -1,12 +1,17 @@
-// The HTTP front of the server. One thread waits on every connection at once (epoll) and reads
-// what arrives without ever blocking; only a whole request, read within its time and its limits,
-// goes to the pool of request threads, which run the Service and write the answer. A client that
-// sends slowly, or not at all, therefore costs a socket and a little memory, never a thread.
+// The HTTP front of the server. Every request thread waits on the one poll set of all
+// connections (epoll); whichever thread an event wakes reads what arrived without ever blocking,
+// and when that makes a whole request, read within its time and its limits, the same thread runs
+// the Service and writes the answer, so a request costs no hand-over between threads. A client
+// that sends slowly, or not at all, therefore costs a socket and a little memory, never a thread.
+//
+// Connections are in the poll set one-shot: an event disarms the connection, and the thread that
+// took the event owns it until it arms it again (or closes it). Sweeps (timeouts, making room at
+// a cap, stopping) act only on armed connections, which they claim the same way, so no two
+// threads ever work on one connection.
 //
 // Every connection is in one of these phases:
-//   Reading    the I/O thread gathers the next request (idle between requests, or part-way);
-//   Busy       a request thread owns it while it handles the request and writes the answer;
-//   Writing    an answer the client did not take at once is finished by the I/O thread;
+//   Reading    gathering the next request (idle between requests, or part-way);
+//   Writing    an answer the client did not take at once is finished as it takes it;
 //   Lingering  after a refusal the connection is half closed and what the client still sends is
 //              read and dropped for a moment, so that the refusal reaches it instead of a reset.
 #include <arpa/inet.h>
@@ -109,15 +114,20 @@ bool sendSome(int fd, const std::string& data, size_t& pos) {
 
 struct Conn {
     Conn(int f, std::string r, const wire::Limits& limits) : fd(f), remote(std::move(r)), reader(limits) {}
-    enum class Phase { Reading, Busy, Writing, Lingering };
+    enum class Phase { Reading, Writing, Lingering };
     int fd;
     std::string remote;
     wire::RequestReader reader;
+    // armed: in the poll set waiting for an event, owned by no thread. Claiming (armed -> false)
+    // and arming happen under mu, so arming never races a close.
+    std::mutex mu;
+    bool armed = false;
+    bool closed = false;
+    // Owner's fields (read by sweeps only while armed, under mu).
     Phase phase = Phase::Reading;
     int64_t idleSince = 0;     // Reading with nothing of a request yet: since when
     int64_t requestStart = 0;  // Reading part-way: when the first byte of this request came
     int64_t deadline = 0;      // Writing and Lingering: when to give up
-    bool registered = true;  // in the poll set (a busy connection is taken out of it)
     bool sentContinue = false;
     bool peerClosed = false;
     bool closeAfterWrite = false;
@@ -127,16 +137,7 @@ struct Conn {
     size_t outPos = 0;
 };
 
-struct Job {
-    std::shared_ptr<Conn> conn;
-    Request request;
-};
-
-enum class PostKind { Resume, Write, Close };
-struct Post {
-    std::shared_ptr<Conn> conn;
-    PostKind kind;
-};
+using ConnPtr = std::shared_ptr<Conn>;
 
 }  // namespace
 
@@ -146,74 +147,75 @@ struct EmbeddedServer::Impl {
     wire::Limits limits;
     std::string host;
     int port = 0;
-    int listenFd = -1, epollFd = -1, wakeFd = -1;
-    std::thread ioThread;
-    std::vector<std::thread> workers;
-
-    std::mutex jobMu;
-    std::condition_variable jobCv;
-    std::deque<Job> jobs;
-    bool workersStop = false;
-
-    std::mutex postMu;
-    std::vector<Post> posts;
+    int listenFd = -1, epollFd = -1;
+    int listenId = -1;  // the listening socket's number in events
+    std::atomic<bool> listening{true};
+    std::vector<std::thread> threads;
 
     std::atomic<bool> stopping{false};
     std::mutex stopMu;
     bool stopped = false;
 
-    // I/O thread only.
-    std::unordered_map<int, std::shared_ptr<Conn>> conns;
+    // The connections and the per-address counts; also held while the listening socket closes.
+    std::mutex ioMu;
+    std::unordered_map<int, ConnPtr> conns;
     std::unordered_map<std::string, int> perAddress;
+    std::atomic<size_t> connCount{0};
+
+    std::mutex sweepMu;
+    std::atomic<int64_t> lastSweep{0};
 
     ~Impl() {
-        for (int fd : {listenFd, epollFd, wakeFd})
+        for (int fd : {listenFd, epollFd})
             if (fd >= 0) ::close(fd);
     }
 
-    void wake() {
-        uint64_t one = 1;
-        if (::write(wakeFd, &one, sizeof one) < 0) {
-            // The counter is full only when the I/O thread is far behind; it wakes anyway.
-        }
-    }
+    // ---- ownership -------------------------------------------------------------------------
 
-    void post(std::shared_ptr<Conn> c, PostKind kind) {
-        {
-            std::lock_guard lock(postMu);
-            posts.push_back({std::move(c), kind});
-        }
-        wake();
-    }
-
-    // ---- I/O thread ------------------------------------------------------------------------
-
+    // Arms the connection for one event and gives up owning it.
     void watch(Conn& c, uint32_t events) {
+        std::lock_guard lock(c.mu);
+        if (c.closed) return;
+        c.armed = true;
         epoll_event ev{};
-        ev.events = events;
+        ev.events = events | EPOLLONESHOT;
         ev.data.fd = c.fd;
-        epoll_ctl(epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
-        c.registered = true;
+        epoll_ctl(epollFd, EPOLL_CTL_MOD, c.fd, &ev);
     }
 
-    // A connection a request thread owns is out of the poll set: a hang-up is reported even
-    // unasked, and would wake the loop again and again until the answer is written.
-    void unwatch(Conn& c) {
-        epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
-        c.registered = false;
+    static bool claim(Conn& c) {
+        std::lock_guard lock(c.mu);
+        if (!c.armed || c.closed) return false;
+        c.armed = false;
+        return true;
     }
 
-    void closeConn(const std::shared_ptr<Conn>& c) {
-        if (c->fd < 0) return;
-        if (c->registered) epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
+    // Closes a connection the caller owns.
+    void closeConn(const ConnPtr& c) {
+        std::lock_guard lock(ioMu);
+        closeLocked(c);
+    }
+
+    void closeLocked(const ConnPtr& c) {
+        {
+            std::lock_guard cl(c->mu);
+            if (c->closed) return;
+            c->closed = true;
+            c->armed = false;
+        }
+        epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
+        // Closed while ioMu is held: the descriptor can be handed out again only after this
+        // entry is gone.
+        if (auto it = conns.find(c->fd); it != conns.end() && it->second == c) conns.erase(it);
         ::close(c->fd);
-        conns.erase(c->fd);
-        c->fd = -1;
+        connCount.store(conns.size());
         if (auto it = perAddress.find(c->remote); it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
     }
 
-    // Starts writing an answer from the I/O thread (refusals; answers the client did not take at once).
-    void startWrite(const std::shared_ptr<Conn>& c, std::string bytes, bool closeAfter, int64_t now) {
+    // ---- reading and writing (by the connection's owner) -----------------------------------
+
+    // Starts writing an answer (refusals; answers the client did not take at once).
+    void startWrite(const ConnPtr& c, std::string bytes, bool closeAfter, int64_t now) {
         c->phase = Conn::Phase::Writing;
         c->out = std::move(bytes);
         c->outPos = 0;
@@ -223,7 +225,7 @@ struct EmbeddedServer::Impl {
         continueWrite(c, now);
     }
 
-    void continueWrite(const std::shared_ptr<Conn>& c, int64_t now) {
+    void continueWrite(const ConnPtr& c, int64_t now) {
         if (!sendSome(c->fd, c->out, c->outPos)) return closeConn(c);
         if (c->outPos < c->out.size()) return watch(*c, EPOLLOUT);
         c->out.clear();
@@ -239,7 +241,7 @@ struct EmbeddedServer::Impl {
         resume(c, now);
     }
 
-    void refuse(const std::shared_ptr<Conn>& c, int status, const std::string& message, int64_t now) {
+    void refuse(const ConnPtr& c, int status, const std::string& message, int64_t now) {
         Response r = jsonResponse(status, {{"status", status}, {"error", errorCode(status)}, {"message", message}});
         const auto& req = c->reader.request();
         service->logger().warn("request_refused", {{"method", req.method.size() > 16 ? req.method.substr(0, 16) : req.method},
@@ -250,30 +252,13 @@ struct EmbeddedServer::Impl {
         startWrite(c, wire::writeResponse(status, r.contentType, r.body, headers, false), true, now);
     }
 
-    void dispatch(const std::shared_ptr<Conn>& c) {
-        c->phase = Conn::Phase::Busy;
-        unwatch(*c);
-        wire::ParsedRequest& in = c->reader.request();
-        Job job{c, {}};
-        job.request.method = std::move(in.method);
-        job.request.path = std::move(in.path);
-        job.request.query = parseQuery(in.query);
-        job.request.headers = std::move(in.headers);
-        job.request.body = std::move(in.body);
-        job.request.remoteAddr = c->remote;
-        {
-            std::lock_guard lock(jobMu);
-            jobs.push_back(std::move(job));
-        }
-        jobCv.notify_one();
-    }
-
-    // Looks at what the reader holds and moves the connection on.
-    void step(const std::shared_ptr<Conn>& c, int64_t now) {
+    // Looks at what the reader holds and moves the connection on: a whole request is handled
+    // here and now; more of one to come arms the connection again.
+    void step(const ConnPtr& c, int64_t now) {
         auto status = c->reader.advance();
         if (status == wire::RequestReader::Status::Failed)
             return refuse(c, c->reader.errorStatus(), c->reader.errorMessage(), now);
-        if (status == wire::RequestReader::Status::Done) return dispatch(c);
+        if (status == wire::RequestReader::Status::Done) return handle(c);
         if (c->peerClosed) return closeConn(c);  // the client left part-way; nobody to answer
         if (c->reader.started() && c->requestStart == 0) c->requestStart = now;
         if (c->reader.headDone() && c->reader.request().expectContinue && !c->sentContinue) {
@@ -282,21 +267,22 @@ struct EmbeddedServer::Impl {
             size_t pos = 0;
             if (!sendSome(c->fd, kContinue, pos)) return closeConn(c);
         }
+        watch(*c, EPOLLIN);
     }
 
-    void resume(const std::shared_ptr<Conn>& c, int64_t now) {
-        if (c->fd < 0) return;
+    // Back to Reading after an answer.
+    void resume(const ConnPtr& c, int64_t now) {
         if (stopping.load()) return closeConn(c);
         c->reader.next();
         c->phase = Conn::Phase::Reading;
         c->sentContinue = false;
         c->requestStart = 0;
         c->idleSince = now;
+        if (c->reader.buffered() > 0) return step(c, now);  // a request sent right behind the last one
         watch(*c, EPOLLIN);
-        if (c->reader.buffered() > 0) step(c, now);  // a request sent right behind the last one
     }
 
-    void onReadable(const std::shared_ptr<Conn>& c, int64_t now) {
+    void onReadable(const ConnPtr& c, int64_t now) {
         char buf[16384];
         if (c->phase == Conn::Phase::Lingering) {
             for (;;) {
@@ -307,11 +293,10 @@ struct EmbeddedServer::Impl {
                     continue;
                 }
                 if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return watch(*c, EPOLLIN);
                 return closeConn(c);
             }
         }
-        if (c->phase != Conn::Phase::Reading) return;
         for (;;) {
             ssize_t n = ::recv(c->fd, buf, sizeof buf, 0);
             if (n > 0) {
@@ -330,54 +315,117 @@ struct EmbeddedServer::Impl {
         step(c, now);
     }
 
-    // The connection to give up for a newcomer: a refused one finishing, then the one whose request
-    // has been arriving longest, then the longest idle one. Busy and writing ones are never taken.
-    std::shared_ptr<Conn> victim(const std::string* remote) {
-        std::shared_ptr<Conn> best;
+    // Runs the Service for the request the reader holds and writes the answer.
+    void handle(const ConnPtr& cp) {
+        Conn& c = *cp;
+        wire::ParsedRequest& parsed = c.reader.request();
+        Request in;
+        in.method = std::move(parsed.method);
+        in.path = std::move(parsed.path);
+        in.query = parseQuery(parsed.query);
+        in.headers = std::move(parsed.headers);
+        in.body = std::move(parsed.body);
+        in.remoteAddr = c.remote;
+        auto started = std::chrono::steady_clock::now();
+        Response r;
+        try {
+            r = service->handle(in);
+        } catch (const std::exception& e) {
+            service->logger().error("internal_error", {{"detail", e.what()}});
+            r = jsonResponse(500, {{"status", 500}, {"error", "InternalError"}, {"message", "internal error"}});
+        }
+        // The query string is left out: it can carry a ticket ("auth") or an authorisation code.
+        const LogLevel level = r.status >= 500 ? LogLevel::Error : LogLevel::Info;
+        if (service->logger().enabled(level)) {
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+            service->logger().log(level, "request",
+                                  {{"method", in.method},
+                                   {"path", in.path.size() > 200 ? in.path.substr(0, 200) : in.path},
+                                   {"status", r.status},
+                                   {"ms", static_cast<double>(us.count()) / 1000.0},
+                                   {"remote", in.remoteAddr}});
+        }
+        const bool keep = parsed.keepAlive && !c.peerClosed && !stopping.load();
+        std::multimap<std::string, std::string> headers(r.headers.begin(), r.headers.end());
+        headers.emplace("Cache-Control", "no-store");
+        std::string bytes = wire::writeResponse(r.status, r.contentType, r.body, headers, keep);
+        const int64_t now = steadyMs();
+        size_t pos = 0;
+        if (!sendSome(c.fd, bytes, pos)) return closeConn(cp);
+        if (pos == bytes.size()) return keep ? resume(cp, now) : closeConn(cp);
+        // The client is slow to take the answer: it is finished as the client takes it.
+        c.phase = Conn::Phase::Writing;
+        c.out = std::move(bytes);
+        c.outPos = pos;
+        c.closeAfterWrite = !keep;
+        c.lingerAfterWrite = false;
+        c.deadline = now + 10'000;
+        watch(c, EPOLLOUT);
+    }
+
+    // ---- making room, accepting --------------------------------------------------------------
+
+    // Claims the connection to give up for a newcomer: a refused one finishing, then the one whose
+    // request has been arriving longest, then the longest idle one. Connections a thread owns
+    // (a request being handled) and ones writing are never taken. With ioMu held.
+    ConnPtr claimVictim(const std::string* remote) {
         auto rank = [](const Conn& c) -> std::pair<int, int64_t> {
             if (c.phase == Conn::Phase::Lingering) return {0, c.deadline};
             if (c.requestStart > 0) return {1, c.requestStart};
             return {2, c.idleSince};
         };
-        for (auto& [fd, c] : conns) {
-            if (c->phase != Conn::Phase::Reading && c->phase != Conn::Phase::Lingering) continue;
-            if (remote && c->remote != *remote) continue;
-            if (!best || rank(*c) < rank(*best)) best = c;
+        for (int tries = 0; tries < 4; ++tries) {
+            ConnPtr best;
+            std::pair<int, int64_t> bestRank;
+            for (auto& [fd, c] : conns) {
+                if (remote && c->remote != *remote) continue;
+                std::lock_guard cl(c->mu);
+                if (!c->armed || c->closed || c->phase == Conn::Phase::Writing) continue;
+                auto r = rank(*c);
+                if (!best || r < bestRank) {
+                    best = c;
+                    bestRank = r;
+                }
+            }
+            if (!best) return nullptr;
+            if (claim(*best)) return best;  // else an event took it meanwhile: look again
         }
-        return best;
+        return nullptr;
     }
 
     void acceptAll(int64_t now) {
         for (;;) {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
+            std::lock_guard lock(ioMu);
+            if (!listening.load()) return;
             int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 if ((errno == EMFILE || errno == ENFILE) && !conns.empty()) {
                     // Out of descriptors: make room the same way as at the cap, once per turn.
-                    if (auto v = victim(nullptr)) {
-                        closeConn(v);
+                    if (auto v = claimVictim(nullptr)) {
+                        closeLocked(v);
                         continue;
                     }
                 }
                 return;
             }
             std::string remote = peerAddress(addr);
-            int& count = perAddress[remote];
+            int count = perAddress.count(remote) ? perAddress[remote] : 0;
             if (count >= settings.maxConnectionsPerAddress) {
-                if (auto v = victim(&remote)) {
+                if (auto v = claimVictim(&remote)) {
                     service->logger().warn("connection_dropped", {{"remote", remote}, {"reason", "address at its cap"}});
-                    closeConn(v);
+                    closeLocked(v);
                 }
             }
             if (static_cast<int>(conns.size()) >= settings.maxConnections) {
-                if (auto v = victim(nullptr)) {
+                if (auto v = claimVictim(nullptr)) {
                     service->logger().warn("connection_dropped", {{"remote", v->remote}, {"reason", "server at its cap"}});
-                    closeConn(v);
+                    closeLocked(v);
                 }
             }
-            int& still = perAddress[remote];  // closeConn may have erased the entry
+            int still = perAddress.count(remote) ? perAddress[remote] : 0;  // closing may have erased the entry
             if (still >= settings.maxConnectionsPerAddress || static_cast<int>(conns.size()) >= settings.maxConnections) {
                 // Every connection is in use by a request: this one is told so and let go.
                 static const std::string kBusy = [] {
@@ -387,169 +435,113 @@ struct EmbeddedServer::Impl {
                 size_t pos = 0;
                 sendSome(fd, kBusy, pos);
                 ::close(fd);
-                if (still == 0) perAddress.erase(remote);
                 continue;
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_shared<Conn>(fd, remote, limits);
             c->idleSince = now;
+            c->armed = true;
             epoll_event ev{};
-            ev.events = EPOLLIN;
+            ev.events = EPOLLIN | EPOLLONESHOT;
             ev.data.fd = fd;
+            conns[fd] = c;  // before it can have an event
             if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) {
+                conns.erase(fd);
                 ::close(fd);
-                if (still == 0) perAddress.erase(remote);
                 continue;
             }
-            ++still;
-            conns.emplace(fd, std::move(c));
+            ++perAddress[remote];
+            connCount.store(conns.size());
         }
     }
 
+    // Timeouts, and when stopping every connection that is neither handling a request nor writing.
     void sweep(int64_t now) {
         const int64_t idleMs = static_cast<int64_t>(settings.keepAliveSeconds) * 1000;
         const int64_t requestMs = static_cast<int64_t>(settings.requestTimeoutSeconds) * 1000;
-        std::vector<std::shared_ptr<Conn>> due;
-        for (auto& [fd, c] : conns) {
-            switch (c->phase) {
-                case Conn::Phase::Reading:
-                    if (c->requestStart > 0 ? now - c->requestStart >= requestMs : now - c->idleSince >= idleMs)
-                        due.push_back(c);
-                    break;
-                case Conn::Phase::Writing:
-                case Conn::Phase::Lingering:
-                    if (now >= c->deadline) due.push_back(c);
-                    break;
-                case Conn::Phase::Busy: break;
-            }
-        }
-        for (auto& c : due) {
-            if (c->phase == Conn::Phase::Reading && c->requestStart > 0)
-                refuse(c, 408, fmt::format("the request did not arrive within {} s", settings.requestTimeoutSeconds), now);
-            else
-                closeConn(c);
-        }
-    }
-
-    void runPosts(int64_t now) {
-        std::vector<Post> ready;
+        const bool stop = stopping.load();
+        std::vector<ConnPtr> late;  // claimed: half-sent requests past their deadline, answered 408
         {
-            std::lock_guard lock(postMu);
-            ready.swap(posts);
-        }
-        for (auto& p : ready) {
-            if (p.conn->fd < 0) continue;
-            switch (p.kind) {
-                case PostKind::Resume: resume(p.conn, now); break;
-                case PostKind::Write:
-                    p.conn->phase = Conn::Phase::Writing;
-                    p.conn->deadline = now + 10'000;
-                    continueWrite(p.conn, now);
-                    break;
-                case PostKind::Close: closeConn(p.conn); break;
+            std::lock_guard lock(ioMu);
+            std::vector<ConnPtr> due;
+            for (auto& [fd, c] : conns) {
+                std::lock_guard cl(c->mu);
+                if (!c->armed || c->closed) continue;
+                bool go = false;
+                switch (c->phase) {
+                    case Conn::Phase::Reading:
+                        go = stop || (c->requestStart > 0 ? now - c->requestStart >= requestMs : now - c->idleSince >= idleMs);
+                        break;
+                    case Conn::Phase::Lingering: go = stop || now >= c->deadline; break;
+                    case Conn::Phase::Writing: go = now >= c->deadline; break;
+                }
+                if (go) due.push_back(c);
+            }
+            for (auto& c : due) {
+                if (!claim(*c)) continue;
+                if (!stop && c->phase == Conn::Phase::Reading && c->requestStart > 0)
+                    late.push_back(c);
+                else
+                    closeLocked(c);
             }
         }
+        for (auto& c : late)
+            refuse(c, 408, fmt::format("the request did not arrive within {} s", settings.requestTimeoutSeconds), now);
     }
 
-    void ioLoop() {
-        epoll_event events[256];
-        int64_t lastSweep = steadyMs();
-        bool listening = true;
+    void maybeSweep(int64_t now) {
+        int64_t last = lastSweep.load();
+        if (now - last < 100 || !lastSweep.compare_exchange_strong(last, now)) return;
+        std::unique_lock lock(sweepMu, std::try_to_lock);
+        if (lock.owns_lock()) sweep(now);
+    }
+
+    void onEvent(const epoll_event& e, int64_t now) {
+        const int fd = e.data.fd;
+        if (fd == listenId && listening.load()) {
+            acceptAll(now);
+            std::lock_guard lock(ioMu);
+            if (listening.load()) {
+                epoll_event ev{};
+                ev.events = EPOLLIN | EPOLLONESHOT;
+                ev.data.fd = listenFd;
+                epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev);
+            }
+            return;
+        }
+        ConnPtr c;
+        {
+            std::lock_guard lock(ioMu);
+            auto it = conns.find(fd);
+            if (it == conns.end()) return;
+            c = it->second;
+        }
+        if (!claim(*c)) return;  // stale: closed, or taken by a sweep
+        if (c->phase == Conn::Phase::Writing) {
+            if (e.events & (EPOLLERR | EPOLLHUP)) return closeConn(c);
+            return continueWrite(c, now);
+        }
+        onReadable(c, now);
+    }
+
+    // ---- request threads -----------------------------------------------------------------
+
+    void threadLoop() {
         for (;;) {
-            int n = epoll_wait(epollFd, events, 256, 100);
+            epoll_event e{};
+            int n = epoll_wait(epollFd, &e, 1, 100);
             const int64_t now = steadyMs();
-            for (int i = 0; i < n; ++i) {
-                int fd = events[i].data.fd;
-                if (fd == listenFd) {
-                    if (listening) acceptAll(now);
-                    continue;
-                }
-                if (fd == wakeFd) {
-                    uint64_t count;
-                    while (::read(wakeFd, &count, sizeof count) > 0) {
-                    }
-                    continue;
-                }
-                auto it = conns.find(fd);
-                if (it == conns.end()) continue;
-                std::shared_ptr<Conn> c = it->second;
-                if (c->phase == Conn::Phase::Writing) {
-                    if (events[i].events & (EPOLLERR | EPOLLHUP)) closeConn(c);
-                    else continueWrite(c, now);
-                } else {
-                    onReadable(c, now);
+            if (n == 1) {
+                try {
+                    onEvent(e, now);
+                } catch (const std::exception& ex) {
+                    service->logger().error("internal_error", {{"detail", ex.what()}});
                 }
             }
-            runPosts(now);
-            if (now - lastSweep >= 100) {
-                sweep(now);
-                lastSweep = now;
-            }
-            if (stopping.load()) {
-                if (listening) {
-                    listening = false;
-                    epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
-                    ::close(listenFd);
-                    listenFd = -1;
-                }
-                // Requests being handled finish and are answered; everything else is let go now.
-                std::vector<std::shared_ptr<Conn>> idle;
-                for (auto& [fd, c] : conns)
-                    if (c->phase == Conn::Phase::Reading || c->phase == Conn::Phase::Lingering) idle.push_back(c);
-                for (auto& c : idle) closeConn(c);
-                if (conns.empty()) return;
-            }
+            maybeSweep(now);
+            if (stopping.load() && connCount.load() == 0) return;
         }
-    }
-
-    // ---- request threads -------------------------------------------------------------------
-
-    void workerLoop() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(jobMu);
-                jobCv.wait(lock, [this] { return workersStop || !jobs.empty(); });
-                if (jobs.empty()) return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            handle(job);
-        }
-    }
-
-    void handle(Job& job) {
-        Conn& c = *job.conn;
-        const Request& in = job.request;
-        auto started = std::chrono::steady_clock::now();
-        Response r;
-        try {
-            r = service->handle(in);
-        } catch (const std::exception& e) {
-            service->logger().error("internal_error", {{"detail", e.what()}});
-            r = jsonResponse(500, {{"status", 500}, {"error", "InternalError"}, {"message", "internal error"}});
-        }
-        auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-        // The query string is left out: it can carry a ticket ("auth") or an authorisation code.
-        service->logger().log(r.status >= 500 ? LogLevel::Error : LogLevel::Info, "request",
-                              {{"method", in.method},
-                               {"path", in.path.size() > 200 ? in.path.substr(0, 200) : in.path},
-                               {"status", r.status},
-                               {"ms", static_cast<double>(us.count()) / 1000.0},
-                               {"remote", in.remoteAddr}});
-        const bool keep = c.reader.request().keepAlive && !c.peerClosed && !stopping.load();
-        std::multimap<std::string, std::string> headers(r.headers.begin(), r.headers.end());
-        headers.emplace("Cache-Control", "no-store");
-        std::string bytes = wire::writeResponse(r.status, r.contentType, r.body, headers, keep);
-        size_t pos = 0;
-        if (!sendSome(c.fd, bytes, pos)) return post(job.conn, PostKind::Close);
-        if (pos == bytes.size()) return post(job.conn, keep ? PostKind::Resume : PostKind::Close);
-        // The client is slow to take the answer: the I/O thread finishes it.
-        c.out = std::move(bytes);
-        c.outPos = pos;
-        c.closeAfterWrite = !keep;
-        post(job.conn, PostKind::Write);
     }
 };
 
@@ -588,6 +580,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
     freeaddrinfo(found);
     if (fd < 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", settings.host, settings.port, why));
     impl->listenFd = fd;
+    impl->listenId = fd;
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
@@ -595,19 +588,15 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
                                                    : reinterpret_cast<sockaddr_in&>(bound).sin_port);
 
     impl->epollFd = epoll_create1(EPOLL_CLOEXEC);
-    impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (impl->epollFd < 0 || impl->wakeFd < 0) throw std::runtime_error("cannot set up the connection poll");
-    for (int watched : {impl->listenFd, impl->wakeFd}) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = watched;
-        epoll_ctl(impl->epollFd, EPOLL_CTL_ADD, watched, &ev);
-    }
+    if (impl->epollFd < 0) throw std::runtime_error("cannot set up the connection poll");
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.data.fd = impl->listenFd;
+    epoll_ctl(impl->epollFd, EPOLL_CTL_ADD, impl->listenFd, &ev);
 
     const int threads = std::max(1, settings.threads);
     Impl* raw = impl.get();
-    for (int i = 0; i < threads; ++i) impl->workers.emplace_back([raw] { raw->workerLoop(); });
-    impl->ioThread = std::thread([raw] { raw->ioLoop(); });
+    for (int i = 0; i < threads; ++i) impl->threads.emplace_back([raw] { raw->threadLoop(); });
     impl->service->logger().info("listening", {{"host", impl->host}, {"port", impl->port}, {"threads", threads}});
     return std::unique_ptr<EmbeddedServer>(new EmbeddedServer(std::move(impl)));
 }
@@ -624,15 +613,20 @@ void EmbeddedServer::stop() {
     impl_->stopped = true;
     // The port closes, idle connections go, requests in flight finish and are answered.
     impl_->stopping.store(true);
-    impl_->wake();
-    if (impl_->ioThread.joinable()) impl_->ioThread.join();
     {
-        std::lock_guard jl(impl_->jobMu);
-        impl_->workersStop = true;
+        std::lock_guard io(impl_->ioMu);
+        impl_->listening.store(false);
+        epoll_ctl(impl_->epollFd, EPOLL_CTL_DEL, impl_->listenFd, nullptr);
+        ::close(impl_->listenFd);
+        impl_->listenFd = -1;
     }
-    impl_->jobCv.notify_all();
-    for (auto& t : impl_->workers) t.join();
-    impl_->workers.clear();
+    {
+        std::lock_guard sw(impl_->sweepMu);
+        impl_->sweep(steadyMs());
+    }
+    // Each thread ends once no connection is left: requests in flight are answered first.
+    for (auto& t : impl_->threads) t.join();
+    impl_->threads.clear();
     impl_->service->logger().info("stopped", {{"port", impl_->port}});
     impl_->service.reset();  // closes the store
 }

@@ -31,6 +31,88 @@ void Store::migrate() {
     }
 }
 
+namespace {
+// Set while this thread runs a group's writes: a write started from inside one would wait for
+// its own group.
+thread_local bool tInGroup = false;
+constexpr size_t kMaxGroup = 128;
+}  // namespace
+
+void Store::runGrouped(std::function<void(db::Connection&)> fn) {
+    if (tInGroup) throw std::logic_error("a write transaction was started inside another");
+    QueuedWrite me{std::move(fn), nullptr, false};
+    std::unique_lock lock(groupMu_);
+    queued_.push_back(&me);
+    while (!me.done) {
+        if (committing_) {
+            groupCv_.wait(lock);
+            continue;
+        }
+        // Nobody is committing: this thread commits everything queued so far, its own write among it.
+        committing_ = true;
+        std::vector<QueuedWrite*> group;
+        if (queued_.size() <= kMaxGroup) {
+            group.swap(queued_);
+        } else {
+            group.assign(queued_.begin(), queued_.begin() + kMaxGroup);
+            queued_.erase(queued_.begin(), queued_.begin() + kMaxGroup);
+        }
+        lock.unlock();
+        commitGroup(group);
+        lock.lock();
+        committing_ = false;
+        groupCv_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
+}
+
+void Store::commitGroup(std::vector<QueuedWrite*>& group) {
+    struct InGroup {
+        InGroup() { tInGroup = true; }
+        ~InGroup() { tInGroup = false; }
+    } inGroup;
+    auto finish = [&](std::exception_ptr all) {
+        for (QueuedWrite* w : group) {
+            if (all) w->error = all;
+            w->done = true;
+        }
+    };
+    try {
+        std::lock_guard gate(*pool_.writeGate());
+        auto lease = pool_.acquire();
+        try {
+            db::Tx tx(*lease, true);
+            if (group.size() == 1) {
+                // Alone: no savepoint needed; what it throws undoes the transaction (Tx rolls back).
+                group[0]->run(*lease);
+            } else {
+                for (QueuedWrite* w : group) {
+                    lease->script("SAVEPOINT w");
+                    try {
+                        w->run(*lease);
+                        lease->script("RELEASE w");
+                    } catch (...) {
+                        w->error = std::current_exception();
+                        // Undo this write alone. When that is no longer possible (the database
+                        // ended the transaction itself), the whole group fails.
+                        lease->script("ROLLBACK TO w");
+                        lease->script("RELEASE w");
+                    }
+                }
+            }
+            tx.commit();
+        } catch (...) {
+            if (!lease->healthy()) lease.discard();
+            throw;
+        }
+    } catch (...) {
+        // Nothing of the group was committed: every write in it fails alike (and is retried by
+        // its caller when the database was busy); a write alone gets what it threw itself.
+        return finish(std::current_exception());
+    }
+    finish(nullptr);
+}
+
 bool Store::healthy() {
     try {
         auto lease = pool_.acquire();

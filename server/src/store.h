@@ -3,6 +3,8 @@
 // with its ledger row; the player's row is locked first so concurrent calls of one player queue.
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -56,6 +58,13 @@ public:
 
     // Runs fn in a transaction on a pooled connection; retried a few times when the database
     // reports a lock conflict or a serialisation failure.
+    //
+    // Where the database takes one writer at a time (SQLite), writes are committed in groups:
+    // the writers that queue while one group commits form the next group, run one after another
+    // in one transaction (each in a savepoint of its own, so one that fails is undone alone), and
+    // every one of them returns only after that transaction is committed. A write therefore
+    // costs a share of one commit, and what each caller sees is what it would see one after
+    // another. fn must not start another write transaction itself.
     template <class F>
     auto transact(bool write, F&& fn) -> decltype(fn(std::declval<db::Connection&>()));
 
@@ -97,11 +106,42 @@ public:
 
 private:
     static PlayerRow readPlayer(const db::Row& r);
+
+    // Group commit (see transact). Throws what fn threw, or what failed the group's commit.
+    struct QueuedWrite {
+        std::function<void(db::Connection&)> run;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void runGrouped(std::function<void(db::Connection&)> fn);
+    void commitGroup(std::vector<QueuedWrite*>& group);
+
     db::Pool pool_;
+    std::mutex groupMu_;
+    std::condition_variable groupCv_;
+    std::vector<QueuedWrite*> queued_;
+    bool committing_ = false;
 };
 
 template <class F>
 auto Store::transact(bool write, F&& fn) -> decltype(fn(std::declval<db::Connection&>())) {
+    using R = decltype(fn(std::declval<db::Connection&>()));
+    if (write && pool_.writeGate()) {
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    runGrouped([&](db::Connection& c) { fn(c); });
+                    return;
+                } else {
+                    std::optional<R> out;
+                    runGrouped([&](db::Connection& c) { out.emplace(fn(c)); });
+                    return std::move(*out);
+                }
+            } catch (const db::DbError& e) {
+                if (e.kind() != db::DbError::Kind::Busy || attempt >= 8) throw;
+            }
+        }
+    }
     for (int attempt = 0;; ++attempt) {
         // A writer waits for its turn before it takes a connection (see Database::writeGate).
         std::unique_lock<std::recursive_mutex> gate;
