@@ -103,7 +103,7 @@ void PlayerSelection::ChangePlayerAnimation(int pValue) {
     // The page past the shooters on offer: its description only.
     shop::SetText(_TeCost.get(), "");
     if (engine::Button* b = _BBuyButton.get()) b->gameObject().setActive(false);
-    Offer().Show(false);
+    ShowOffer(false);
     return;
   }
   ShowItemState(pValue);

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_template.h"
 
 namespace {
@@ -151,8 +152,24 @@ void ShopSelection::start() {
   RegisterHubText(eHubTextList::Coins, _TeCoins.get());
   if (engine::Text* t = _TeCoins.get(); t && !DataHandler::_instance)
     t->setText(SpacedNumber(static_cast<float>(shop::Coins(world().prefs()))));
-  Offer().Show(false);
+  ShowOffer(false);
   StartPage();
+}
+
+void ShopSelection::ShowOffer(bool pShown) {
+  Offer().Show(pShown);
+  engine::Button* buy = _BBuyButton.get();
+  auto* rect = buy ? buy->gameObject().getComponent<engine::RectTransform>() : nullptr;
+  if (!rect || pShown != mbBuyAtRest) return;
+  engine::Vec2 at = rect->anchoredPosition();
+  if (pShown) {
+    mfBuyRestX = at.x;
+    at.x = _fBuyXWithOffer;
+  } else {
+    at.x = mfBuyRestX;
+  }
+  rect->setAnchoredPosition(at);
+  mbBuyAtRest = !pShown;
 }
 
 void ShopSelection::ShowStatus(int pItem) {
@@ -163,7 +180,7 @@ void ShopSelection::ShowSelectedState() {
   shop::SetInteractable(_BBuyButton.get(), false);
   shop::SetText(_TeBuyTextChange.get(), shop::kSelected);
   SetShown(_GoSelectedMark, true);
-  Offer().Show(false);
+  ShowOffer(false);
   ShowStatus(_iPlayerIndex);
 }
 
@@ -178,7 +195,7 @@ void ShopSelection::ShowItemState(int pItem) {
       OnInUseShown();
     } else {
       shop::SetInteractable(_BBuyButton.get(), true);
-      Offer().Show(false);
+      ShowOffer(false);
       shop::SetText(_TeBuyTextChange.get(), shop::kSelect);
       SetShown(_GoSelectedMark, false);
       ShowStatus(pItem);
@@ -189,7 +206,7 @@ void ShopSelection::ShowItemState(int pItem) {
     shop::SetText(_TeBuyTextChange.get(), "Buy");
     SetShown(_GoSelectedMark, false);
     shop::SetText(StatusText(), shop::PriceText(Items()[static_cast<size_t>(pItem)]._RequiredCoins));
-    Offer().Show(ShopVideoOffer::Available());
+    ShowOffer(ShopVideoOffer::Available());
   }
 }
 

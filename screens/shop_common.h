@@ -70,6 +70,7 @@ class ShopSelection : public HoopScreen {
   engine::Ref<engine::Button> _BuWatchVideo;
   engine::Ref<HorizontalScrollSnap> _ScrollSnap;
   engine::ObjectRef _GoSelectedMark;  // a tick on the choose button while it shows the item in use
+  float _fBuyXWithOffer = 0;          // the choose button's x while the video offer shows beside it
 
   // Items that can be chosen (pages past them offer nothing).
   virtual int ChoosableCount() const = 0;
@@ -111,6 +112,8 @@ class ShopSelection : public HoopScreen {
   // shows, then the in-use, select or buy state (with the video offer for an item not owned).
   void ShowItemState(int pItem);
   void ShowSelectedState();
+  // Shows or hides the video offer; the choose button makes room for it.
+  void ShowOffer(bool pShown);
   void ChooseItem(int pItem);
 
   void OnItem(const std::string& pName) override;
@@ -121,6 +124,9 @@ class ShopSelection : public HoopScreen {
   void ShowStatus(int pItem);
   void LeaveShop();
   void Unregister();
+
+  bool mbBuyAtRest = true;
+  float mfBuyRestX = 0;
 };
 
 template <typename S>
@@ -132,5 +138,6 @@ void ShopSelection::AddSharedFields(ScreenFields<S>& pFields) {
       .ref("_BBuyButton", static_cast<Button S::*>(&ShopSelection::_BBuyButton))
       .ref("_BuWatchVideo", static_cast<Button S::*>(&ShopSelection::_BuWatchVideo))
       .ref("_ScrollSnap", static_cast<engine::Ref<HorizontalScrollSnap> S::*>(&ShopSelection::_ScrollSnap))
-      .object("_GoSelectedMark", static_cast<engine::ObjectRef S::*>(&ShopSelection::_GoSelectedMark));
+      .object("_GoSelectedMark", static_cast<engine::ObjectRef S::*>(&ShopSelection::_GoSelectedMark))
+      .number("_fBuyXWithOffer", static_cast<float S::*>(&ShopSelection::_fBuyXWithOffer));
 }
