@@ -2,7 +2,6 @@
 
 #include "screens/horizontal_scroll_snap.h"
 #include "screens/screen_hooks.h"
-#include "screens/shop_video.h"
 
 #include "gameplay/data_handler.h"
 #include "gameplay/levels/player_handler.h"
@@ -33,18 +32,13 @@ const ScreenFields<PlayerSelection>& PlayerSelection::Fields() {
            s._iNumberOfPlayers = static_cast<int>(s._PlayerInfo.size());
          })
         .models("_PlayerAnimation", &S::_PlayerAnimation)
-        .ref("_TeCoins", &S::_TeCoins)
         .ref("_TePlayerDetails", &S::_TePlayerDetails)
-        .ref("_TeBuyTextChange", &S::_TeBuyTextChange)
         .ref("_TeCost", &S::_TeCost)
-        .ref("_BBuyButton", &S::_BBuyButton)
-        .ref("_BuWatchVideo", &S::_BuWatchVideo)
         .object("_Watch", &S::_Watch)
         .object("_VideoSymbl", &S::_VideoSymbl)
         .object("_WatchText", &S::_WatchText)
-        .object("_OrText", &S::_OrText)
-        .ref("_ScrollSnap", &S::_ScrollSnap)
-        .object("_GoSelectedMark", &S::_GoSelectedMark);
+        .object("_OrText", &S::_OrText);
+    AddSharedFields(f);
     return f;
   }();
   return fields;
@@ -57,9 +51,7 @@ int PlayerSelection::ChoosableCount() const {
   return std::min(offered, d->_iPlayercount);
 }
 
-bool PlayerSelection::IsOwned(int pPlayer) const {
-  return world().prefs().getInt(PrefKeys::PlayerOwned(pPlayer)) != 0;
-}
+std::string PlayerSelection::OwnedKey(int pItem) const { return PrefKeys::PlayerOwned(pItem); }
 
 int PlayerSelection::SelectedPlayer() const {
   if (const PlayerHandler* p = PlayerHandler::_sinstance.get()) return p->_SelectedPlayerNumber();
@@ -72,14 +64,13 @@ shop::VideoOffer PlayerSelection::Offer() const {
   return {_BuWatchVideo.get(), {_Watch.get(), _VideoSymbl.get(), _WatchText.get(), _OrText.get()}};
 }
 
-void PlayerSelection::start() {
-  BeginEntry(nullptr);
-  if (ObjectCollection* oc = ObjectCollection::instance.get()) oc->_PlayerSelectionScript = this;
+engine::Ref<engine::Component>* PlayerSelection::CollectionSlot() const {
+  ObjectCollection* oc = ObjectCollection::instance.get();
+  return oc ? &oc->_PlayerSelectionScript : nullptr;
+}
+
+void PlayerSelection::StartPage() {
   if (PlayerHandler* p = PlayerHandler::_sinstance.get()) p->PlayerUsage();
-  RegisterHubText(eHubTextList::Coins, _TeCoins.get());
-  if (engine::Text* t = _TeCoins.get(); t && !DataHandler::_instance)
-    t->setText(SpacedNumber(static_cast<float>(shop::Coins(world().prefs()))));
-  Offer().Show(false);
   const DataHandler* d = DataHandler::_instance.get();
   if (d && d->_iPlayercount > 0 && d->_iPlayercount + 1 != static_cast<int>(_PlayerInfo.size()))
     engine::log::warningf("PlayerSelection: the scene offers {} shooters, the page has {} and a last one", d->_iPlayercount,
@@ -90,18 +81,6 @@ void PlayerSelection::start() {
 void PlayerSelection::PlayClips(int pPage) {
   for (size_t i = 0; i < _PlayerAnimation.size(); ++i)
     if (engine::Animation* a = _PlayerAnimation[i].get()) a->play(static_cast<int>(i) == pPage ? "Tap" : "Idle");
-}
-
-void PlayerSelection::ShowStatus(int pPlayer) {
-  shop::SetText(_TeCost.get(), pPlayer == SelectedPlayer() ? shop::kInUse : shop::kUnlocked);
-}
-
-void PlayerSelection::ShowSelectedState() {
-  shop::SetInteractable(_BBuyButton.get(), false);
-  shop::SetText(_TeBuyTextChange.get(), shop::kSelected);
-  SetShown(_GoSelectedMark, true);
-  Offer().Show(false);
-  ShowStatus(_iPlayerIndex);
 }
 
 void PlayerSelection::ChangePlayerAnimation(int pValue) {
@@ -124,34 +103,13 @@ void PlayerSelection::ChangePlayerAnimation(int pValue) {
     // The page past the shooters on offer: its description only.
     shop::SetText(_TeCost.get(), "");
     if (engine::Button* b = _BBuyButton.get()) b->gameObject().setActive(false);
-    Offer().Show(false);
+    ShowOffer(false);
     return;
   }
-
-  engine::Prefs& prefs = world().prefs();
-  // Shooter 0 is the shop's own to mark: the first time his page is shown.
-  if (pValue == 0 && prefs.getInt(PrefKeys::PlayerOwned(0)) == 0) prefs.setInt(PrefKeys::PlayerOwned(0), 1);
-
-  if (IsOwned(pValue)) {
-    if (pValue == SelectedPlayer()) {
-      ShowSelectedState();
-    } else {
-      Offer().Show(false);
-      shop::SetInteractable(_BBuyButton.get(), true);
-      shop::SetText(_TeBuyTextChange.get(), shop::kSelect);
-      SetShown(_GoSelectedMark, false);
-      ShowStatus(pValue);
-    }
-  } else {
-    shop::SetInteractable(_BBuyButton.get(), true);
-    shop::SetText(_TeBuyTextChange.get(), "Buy");
-    SetShown(_GoSelectedMark, false);
-    shop::SetText(_TeCost.get(), shop::PriceText(_PlayerInfo[static_cast<size_t>(pValue)]._RequiredCoins));
-    Offer().Show(ShopVideoOffer::Available());
-  }
+  ShowItemState(pValue);
 }
 
-void PlayerSelection::ChoosePlayer(int pPlayer) {
+void PlayerSelection::Choose(int pPlayer) {
   PlayerHandler* handler = PlayerHandler::_sinstance.get();
   if (handler) {
     handler->_SelectedPlayerNumber(pPlayer);
@@ -165,69 +123,4 @@ void PlayerSelection::ChoosePlayer(int pPlayer) {
   else world().prefs().setInt(PrefKeys::PlayerNumb, pPlayer);
   if (handler) handler->PlayerUsage();
   if (data) data->UpdatePlayerTexture();
-  ShowSelectedState();
-}
-
-void PlayerSelection::BuyOrSelect() {
-  const int player = _iPlayerIndex;
-  if (player < 0 || player >= ChoosableCount()) return;
-  engine::Prefs& prefs = world().prefs();
-  if (!IsOwned(player)) {
-    const int price = _PlayerInfo[static_cast<size_t>(player)]._RequiredCoins;
-    const int coins = shop::Coins(prefs);
-    if (coins < price) {
-      engine::log::infof("PlayerSelection: shooter {} costs {} coins, {} stored; not bought", player, price, coins);
-      shop::SetText(_TeCost.get(), "Not enough coins");
-      return;
-    }
-    shop::SetCoins(prefs, coins - price);
-    prefs.setInt(PrefKeys::PlayerOwned(player), 1);
-  }
-  ChoosePlayer(player);
-}
-
-void PlayerSelection::OnWatchVideoSuccessForPlayer() { OnWatchVideoSuccessForPlayer(_iPlayerIndex); }
-
-void PlayerSelection::OnWatchVideoSuccessForPlayer(int pPlayer) {
-  if (pPlayer < 0 || pPlayer >= ChoosableCount()) {
-    engine::log::warningf("PlayerSelection: a video reward for shooter {}, who is not on offer", pPlayer);
-    return;
-  }
-  world().prefs().setInt(PrefKeys::PlayerOwned(pPlayer), 1);
-  ChoosePlayer(pPlayer);
-  if (pPlayer != _iPlayerIndex) ChangePlayerAnimation(_iPlayerIndex);
-}
-
-void PlayerSelection::OnItem(const std::string& pName) {
-  if (pName == "Buy") {
-    BuyOrSelect();
-  } else if (pName == "Next") {
-    if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->NextScreen();
-  } else if (pName == "Previous") {
-    if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->PreviousScreen();
-  } else if (pName == "WatchVideo") {
-    if (ShopVideoOffer* offer = ShopVideoOffer::Installed();
-        offer && _iPlayerIndex < ChoosableCount() && !IsOwned(_iPlayerIndex))
-      offer->ShowRewardVideo(ShopVideoOffer::Purpose::Player, _iPlayerIndex);
-  } else if (pName == "Back") {
-    LeavePlayerShop();
-  }
-}
-
-void PlayerSelection::OnBack() {
-  if (_IsButtonInteractable) LeavePlayerShop();
-}
-
-void PlayerSelection::LeavePlayerShop() {
-  if (ObjectCollection* oc = ObjectCollection::instance.get())
-    if (oc->_PlayerSelectionScript.get() == this) oc->_PlayerSelectionScript = nullptr;
-  std::string back = Hooks().StrPlayerLoadedForm();
-  if (back.empty()) back = "ShopPage";
-  Leave(back, Hooks().SubScreenManager(), 0, false);
-}
-
-void PlayerSelection::onDestroy() {
-  if (ObjectCollection* oc = ObjectCollection::instance.get())
-    if (oc->_PlayerSelectionScript.get() == this) oc->_PlayerSelectionScript = nullptr;
-  HoopScreen::onDestroy();
 }

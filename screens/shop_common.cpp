@@ -3,7 +3,9 @@
 #include "screens/shop_video.h"
 
 #include "screens/ball_selection.h"
+#include "screens/horizontal_scroll_snap.h"
 #include "screens/player_selection.h"
+#include "screens/screen_hooks.h"
 
 #include "bridge/admob_manager.h"
 #include "bridge/ads_iap_bridge.h"
@@ -14,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_template.h"
 
 namespace {
@@ -138,3 +141,143 @@ void SetInteractable(engine::Button* pButton, bool pOn) {
 std::string PriceText(int pCoins) { return std::to_string(pCoins) + " coins"; }
 
 }  // namespace shop
+
+// ---- ShopSelection ----------------------------------------------------------------------------
+
+bool ShopSelection::IsOwned(int pItem) const { return world().prefs().getInt(OwnedKey(pItem)) != 0; }
+
+void ShopSelection::start() {
+  BeginEntry(nullptr);
+  if (engine::Ref<engine::Component>* slot = CollectionSlot()) *slot = this;
+  RegisterHubText(eHubTextList::Coins, _TeCoins.get());
+  if (engine::Text* t = _TeCoins.get(); t && !DataHandler::_instance)
+    t->setText(SpacedNumber(static_cast<float>(shop::Coins(world().prefs()))));
+  ShowOffer(false);
+  StartPage();
+}
+
+void ShopSelection::ShowOffer(bool pShown) {
+  Offer().Show(pShown);
+  engine::Button* buy = _BBuyButton.get();
+  auto* rect = buy ? buy->gameObject().getComponent<engine::RectTransform>() : nullptr;
+  if (!rect || pShown != mbBuyAtRest) return;
+  engine::Vec2 at = rect->anchoredPosition();
+  if (pShown) {
+    mfBuyRestX = at.x;
+    at.x = _fBuyXWithOffer;
+  } else {
+    at.x = mfBuyRestX;
+  }
+  rect->setAnchoredPosition(at);
+  mbBuyAtRest = !pShown;
+}
+
+void ShopSelection::ShowStatus(int pItem) {
+  shop::SetText(StatusText(), pItem == SelectedItem() ? shop::kInUse : shop::kUnlocked);
+}
+
+void ShopSelection::ShowSelectedState() {
+  shop::SetInteractable(_BBuyButton.get(), false);
+  shop::SetText(_TeBuyTextChange.get(), shop::kSelected);
+  SetShown(_GoSelectedMark, true);
+  ShowOffer(false);
+  ShowStatus(_iPlayerIndex);
+}
+
+void ShopSelection::ShowItemState(int pItem) {
+  engine::Prefs& prefs = world().prefs();
+  // Item 0 is the shop's own to mark: the first time its page is shown.
+  if (pItem == 0 && prefs.getInt(OwnedKey(0)) == 0) prefs.setInt(OwnedKey(0), 1);
+
+  if (IsOwned(pItem)) {
+    if (pItem == SelectedItem()) {
+      ShowSelectedState();
+      OnInUseShown();
+    } else {
+      shop::SetInteractable(_BBuyButton.get(), true);
+      ShowOffer(false);
+      shop::SetText(_TeBuyTextChange.get(), shop::kSelect);
+      SetShown(_GoSelectedMark, false);
+      ShowStatus(pItem);
+    }
+  } else {
+    // Not owned: the price, and the video offer when the ads glue can show one.
+    shop::SetInteractable(_BBuyButton.get(), true);
+    shop::SetText(_TeBuyTextChange.get(), "Buy");
+    SetShown(_GoSelectedMark, false);
+    shop::SetText(StatusText(), shop::PriceText(Items()[static_cast<size_t>(pItem)]._RequiredCoins));
+    ShowOffer(ShopVideoOffer::Available());
+  }
+}
+
+void ShopSelection::ChooseItem(int pItem) {
+  Choose(pItem);
+  ShowSelectedState();
+}
+
+void ShopSelection::BuyOrSelect() {
+  const int item = _iPlayerIndex;
+  if (item < 0 || item >= ChoosableCount()) return;
+  engine::Prefs& prefs = world().prefs();
+  if (!IsOwned(item)) {
+    const int price = Items()[static_cast<size_t>(item)]._RequiredCoins;
+    const int coins = shop::Coins(prefs);
+    if (coins < price) {
+      engine::log::infof("{}: {} {} costs {} coins, {} stored; not bought", LogName(), ItemWord(), item, price, coins);
+      shop::SetText(StatusText(), "Not enough coins");
+      return;
+    }
+    // Paid and marked in one go, before anything can show it.
+    shop::SetCoins(prefs, coins - price);
+    prefs.setInt(OwnedKey(item), 1);
+  }
+  ChooseItem(item);
+}
+
+void ShopSelection::OnVideoReward(int pItem) {
+  if (pItem < 0 || pItem >= ChoosableCount()) {
+    engine::log::warningf("{}: a video reward for {} {}, which is not on offer", LogName(), ItemWord(), pItem);
+    return;
+  }
+  world().prefs().setInt(OwnedKey(pItem), 1);
+  Choose(pItem);
+  // The carousel moved on while the video played: its page shows itself again.
+  if (pItem != _iPlayerIndex) ShowPage(_iPlayerIndex);
+  else ShowSelectedState();
+}
+
+void ShopSelection::OnItem(const std::string& pName) {
+  if (pName == "Buy") {
+    BuyOrSelect();
+  } else if (pName == "Next") {
+    if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->NextScreen();
+  } else if (pName == "Previous") {
+    if (HorizontalScrollSnap* s = _ScrollSnap.get()) s->PreviousScreen();
+  } else if (pName == "WatchVideo") {
+    if (ShopVideoOffer* offer = ShopVideoOffer::Installed();
+        offer && _iPlayerIndex < ChoosableCount() && !IsOwned(_iPlayerIndex))
+      offer->ShowRewardVideo(VideoPurpose(), _iPlayerIndex);
+  } else if (pName == "Back") {
+    LeaveShop();
+  }
+}
+
+void ShopSelection::OnBack() {
+  if (_IsButtonInteractable) LeaveShop();
+}
+
+void ShopSelection::Unregister() {
+  if (engine::Ref<engine::Component>* slot = CollectionSlot(); slot && slot->get() == this) *slot = nullptr;
+}
+
+void ShopSelection::LeaveShop() {
+  Unregister();
+  std::string back = Hooks().StrPlayerLoadedForm();
+  if (back.empty()) back = "ShopPage";
+  Leave(back, Hooks().SubScreenManager(), 0, false);
+}
+
+void ShopSelection::onDestroy() {
+  Unregister();
+  HoopScreen::onDestroy();
+}

@@ -24,7 +24,7 @@ TILE_OTHER = "#22346E"
 def coins_pill(name, value_name, rect):
     return E(name, rect, [
         E(name + "Icon", R(0, 0.5, 40, 0, 54, 54), image={"icon": "coin", "color": GOLD, "raycastTarget": False}),
-        T(value_name, R(0, 0.5, 78, 0, 170, 58, pivot=(0, 0.5)), " 500", 36, GOLD, "middleLeft", item=False,
+        T(value_name, R(0, 0.5, 76, 0, 184, 58, pivot=(0, 0.5)), " 500", 34, GOLD, "middleLeft", item=False,
           animations=[pulse(0.25, 0.3, self_start=False)]),
     ], image=panel_look("#0B1228E6", radius=37, border=3, edge="#FFD23F90", raycast=False))
 
@@ -158,7 +158,7 @@ def free_coins():
     header = Group("Header", S(0, 1, 1, 1, h=260, pivot=(0.5, 1)), [
         Button("Close", R(0, 1, 28, -30, 90, 90, pivot=(0, 1)), icon="back", icon_size=46, color=NAVY2, dark=INK,
                radius=45),
-        coins_pill("CoinsPill", "CoinsText", R(1, 1, -24, -38, 250, 74, pivot=(1, 1))),
+        coins_pill("CoinsPill", "CoinsText", R(1, 1, -24, -38, 270, 74, pivot=(1, 1))),
         T("Title", R(0.5, 1, 0, -195, 560, 76), "FREE COINS", 56, ORANGE, item=False,
           outline={"color": "#1A0C00", "distance": [3, -3]}),
     ], anim="down", ls=S(0, 1, 1, 1, h=150, pivot=(0.5, 1)))

@@ -96,22 +96,24 @@ def info_card(details_name, status_name, video_names):
                  image=panel_look(), ls=R(0.78, 0.5, 0, -40, 520, 420))
     details = T(details_name, R(0.5, 0, 0, 360, 580, 112, pivot=(0.5, 1)), " ", 28, MUTED, bold=False,
                 anim="up", delay=0.08, ls=R(0.78, 0.5, 0, 144, 470, 150, pivot=(0.5, 1)))
-    status = T(status_name, R(0.5, 0, 0, 240, 580, 44, pivot=(0.5, 1)), " ", 30, GREEN,
+    status = T(status_name, R(0.5, 0, 0, 240, 580, 44, pivot=(0.5, 1)), " ", 30, GOLD,
                anim="up", delay=0.08, ls=R(0.78, 0.5, 0, -16, 470, 44, pivot=(0.5, 1)))
-    buy = Button("Buy", R(0.5, 0, 0, 84, 360, 100, pivot=(0.5, 0)), label="Select", size=40, label_name="BuyText",
-                 color="#4BE07E", dark="#1FA653", radius=50, anim="pop", delay=0.12,
-                 ls=R(0.78, 0.5, 0, -222, 340, 100, pivot=(0.5, 0)),
-                 extra=[E("SelectedMark", R(0, 0.5, 46, 0, 44, 44), active=False,
+    # The choose button and the video offer share one row that animates as a whole; the screen
+    # moves the button aside (to _fBuyXWithOffer) while the offer shows beside it.
+    buy = Button("Buy", R(0.5, 0.5, 0, 0, 320, 100), label="Select", size=36, label_name="BuyText",
+                 color="#4BE07E", dark="#1FA653", radius=50,
+                 extra=[E("SelectedMark", R(0, 0.5, 36, 0, 38, 38), active=False,
                           image={"icon": "check", "color": WHITE, "raycastTarget": False})])
-    orText = T(wor, R(0.5, 0, 205, 116, 40, 40), "or", 24, MUTED, item=False, active=False)
-    video = Button(wv, R(0.5, 0, 246, 84, 100, 100, pivot=(0.5, 0)), color=ORANGE, dark=ORANGE_DARK, radius=30,
-                   active=False, anim="pop", delay=0.14, ls=R(0.78, 0.5, 186, -222, 100, 100, pivot=(0.5, 0)),
-                   extra=[E(wimg, R(0.5, 0.5, 0, 10, 50, 50), image={"icon": "play", "color": WHITE,
+    orText = T(wor, R(0.5, 0.5, 112, 0, 40, 40), "or", 26, MUTED, item=False, active=False)
+    video = Button(wv, R(0.5, 0.5, 190, 0, 100, 100), color=ORANGE, dark=ORANGE_DARK, radius=30, active=False,
+                   extra=[E(wimg, R(0.5, 0.5, -2, 14, 42, 42), image={"icon": "play", "color": WHITE,
                                                                      "raycastTarget": False}),
-                          E(wsym, R(0.5, 0.5, 26, 26, 26, 26), image={"icon": "coin", "color": GOLD,
-                                                                      "raycastTarget": False}),
-                          T(wtext, R(0.5, 0, 0, 4, 96, 30), "Watch", 20, WHITE, item=False)])
-    return [card, details, status, buy, orText, video]
+                          E(wsym, R(1, 1, -5, -5, 24, 24, pivot=(1, 1)), image={"icon": "coin", "color": GOLD,
+                                                                              "raycastTarget": False}),
+                          T(wtext, R(0.5, 0, 0, 10, 96, 28), "Watch", 20, WHITE, item=False)])
+    actions = Group("Actions", R(0.5, 0, 0, 84, 600, 100, pivot=(0.5, 0)), [buy, orText, video], anim="pop",
+                    delay=0.12, ls=R(0.78, 0.5, 0, -222, 500, 100, pivot=(0.5, 0)))
+    return [card, details, status, actions]
 
 
 def selection(name, cls, title, items, view_models_for, camera, pref_key, details, status, video, record_key,
@@ -131,10 +133,11 @@ def selection(name, cls, title, items, view_models_for, camera, pref_key, detail
         info_field: [{"_RequiredCoins": 500 * (i + 1) if i else 0, record_key: d, "_UsageDetails": 0}
                      for i, (_, d) in enumerate(items)],
         "_TeCoins": "TopBar/CoinsPill/CoinsText",
-        "_TeBuyTextChange": "Buy/BuyText",
-        "_BBuyButton": "Buy",
-        "_BuWatchVideo": wv,
-        "_GoSelectedMark": "Buy/SelectedMark",
+        "_TeBuyTextChange": "Actions/Buy/BuyText",
+        "_BBuyButton": "Actions/Buy",
+        "_BuWatchVideo": "Actions/" + wv,
+        "_GoSelectedMark": "Actions/Buy/SelectedMark",
+        "_fBuyXWithOffer": -80,
         "_ScrollSnap": "Carousel",
     }
     fields[details] = details
@@ -152,8 +155,8 @@ def balls():
     def fields(n):
         return {"_GoShadow": [f"Carousel/Pages/Page{i}/Card/View:Shadow" for i in range(n)],
                 "_BallsRotation": [f"Carousel/Pages/Page{i}/Card/View:Ball" for i in range(n)],
-                "_ImgWatch": "WatchVideo/WatchImage", "_ImgWatchSymb": "WatchVideo/WatchSymbol",
-                "_TeOr": "OrText", "_TeWatch": "WatchVideo/WatchText"}
+                "_ImgWatch": "Actions/WatchVideo/WatchImage", "_ImgWatchSymb": "Actions/WatchVideo/WatchSymbol",
+                "_TeOr": "Actions/OrText", "_TeWatch": "Actions/WatchVideo/WatchText"}
 
     doc = selection("BallsSelection", "BallSelection", "BALLS", BALLS, models, cam, "BallNumb",
                     "_TeBallDetails", "_TeBallValue",
@@ -172,8 +175,8 @@ def shooters():
 
     def fields(n):
         return {"_PlayerAnimation": [f"Carousel/Pages/Page{i}/Card/View:Shooter" for i in range(n)],
-                "_Watch": "WatchVideo/WatchImage", "_VideoSymbl": "WatchVideo/WatchSymbol",
-                "_WatchText": "WatchVideo/WatchText", "_OrText": "OrText"}
+                "_Watch": "Actions/WatchVideo/WatchImage", "_VideoSymbl": "Actions/WatchVideo/WatchSymbol",
+                "_WatchText": "Actions/WatchVideo/WatchText", "_OrText": "Actions/OrText"}
 
     doc = selection("PlayerShop", "PlayerSelection", "SHOOTERS", items, models, cam, "PlayerNumb",
                     "_TePlayerDetails", "_TeCost",

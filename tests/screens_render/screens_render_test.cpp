@@ -92,6 +92,13 @@ State Breakdown(const std::string& name, int bonus, int balls, std::vector<std::
           std::move(shows)};
 }
 
+// The shop carousel's next page, settled.
+std::string NextPageSettled(ScreenStage& s) {
+  std::string error = s.click("Next");
+  s.frames(90);
+  return error;
+}
+
 // Waits for the bonus bar and the coin flight that pays its tier.
 std::string FinishBar(ScreenStage& s) {
   auto* g = dynamic_cast<GameoverScript*>(s.screen());
@@ -255,6 +262,16 @@ const std::vector<State>& States() {
        {{"Card/Title", "Day 1"},
         {"Card/ComeBack/ComeBackText", "Come back tomorrow for +75"},
         {"Card/ComeBack/ComeBackTimer", "Next reward in 2"}}},
+      // A ball and a shooter the store holds as not owned: the price, the choose button moved
+      // aside and the video offer beside it.
+      {"BallVideoOffered", "ui/shop/BallsSelection.json",
+       [](ScreenStage& s) { s.world().prefs().setInt(PrefKeys::BallOwned(1), 0); },
+       NextPageSettled,
+       {{"Status", "1000 coins"}, {"Actions/WatchVideo/WatchText", "Watch"}}},
+      {"ShooterVideoOffered", "ui/shop/PlayerShop.json",
+       [](ScreenStage& s) { s.world().prefs().setInt(PrefKeys::PlayerOwned(1), 0); },
+       NextPageSettled,
+       {{"Status", "1000 coins"}, {"Actions/WatchVideo/WatchText", "Watch"}}},
       Breakdown("BonusBallAndCoins", 200, 1, {{"Card/QuickLabel", "Quick Shot Bonus"}, {"Card/BallsLabel", "Ball"}}),
       Breakdown("BonusAndCoins", 200, 0, {{"Card/QuickValue", "200"}, {"Card/BallsLabel", "Coins"}}),
       Breakdown("BallAndCoins", 0, 1, {{"Card/BallsValue", "1"}, {"Card/QuickLabel", "Coins"}}),
