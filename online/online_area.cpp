@@ -273,6 +273,7 @@ void RegisterOnlineArea() {
     if (mithdraw* w = c_wallet()) {
       out["wallet_pending"] = w->Pending() ? w->Pending()->id : std::string();
       out["wallet_result"] = w->LastResult();
+      out["wallet_settling"] = w->Settling();
       out["wallet_launch"] = w->LastLaunch();
       if (MainScriptKelvetWallet* k = w->mainScriptKelvetWallet.get()) {
         out["wallet_error"] = k->LastError();

@@ -246,3 +246,59 @@ TEST(ScriptedCashOut, WalletFormMessagesAndHandOffsThatSucceedOrAreRefunded) {
   EXPECT_EQ(s["refunded"]["online"]["wallet_result"], "failed");
   EXPECT_EQ(s["refunded"]["online"]["wallet_pending"], "");
 }
+
+// A hand-off the wallet app never answers: cut short by the app's end, it is refunded at the next
+// start once signed in; left unanswered while the game runs, it is refunded after the wait, and a
+// late answer changes nothing.
+TEST(ScriptedCashOut, HandOffsTheWalletNeverAnswersAreRefunded) {
+  Scratch dir;
+  json first = Start("2026-12-23T10:00:00Z");
+  first["events"] = json::array({kMenu, kIdle});
+  GameRun r0 = Play(dir, first);
+  ASSERT_EQ(r0.exit, 0) << Tail(r0.output);
+  SetBalances(dir, 50, 0);
+  const fs::path journal = dir.path() / "data" / "wallet-transfer.json";
+
+  auto handOff = [](const char* sats) {
+    return json::array({kMenu, kIdle, {{"click", "OpenWithdrawPanel"}}, {{"click", "OpenKelvetWallet"}},
+                        {{"click", "SelectSats"}}, {{"type", json::array({"withdrawlAmountInput", sats})}},
+                        {{"click", "AmountValidate"}}, kIdle, {{"snapshot", "out"}}});
+  };
+  json cut = Start("2026-12-23T10:05:00Z");
+  cut["wallet_app"] = true;
+  cut["events"] = handOff("20");
+  GameRun c = Play(dir, cut);
+  ASSERT_EQ(c.exit, 0) << Tail(c.output);
+  const json& out = c.report["snapshots"]["out"]["online"];
+  ASSERT_NE(out["wallet_pending"], "") << out.dump();
+  EXPECT_EQ(out["points"], 30);
+  ASSERT_TRUE(fs::exists(journal)) << "the open hand-off was not kept";
+
+  json next = Start("2026-12-23T10:20:00Z");
+  next["events"] = json::array({kMenu, kIdle, {{"wait", 0.5}}, kIdle, {{"snapshot", "settled"}}});
+  GameRun n = Play(dir, next);
+  ASSERT_EQ(n.exit, 0) << Tail(n.output);
+  EXPECT_EQ(n.report["snapshots"]["settled"]["online"]["points"], 50) << n.report["snapshots"]["settled"]["online"].dump();
+  EXPECT_EQ(n.report["snapshots"]["settled"]["online"]["wallet_settling"], "");
+  EXPECT_FALSE(fs::exists(journal)) << "the settled hand-off is still kept";
+
+  json waiting = Start("2026-12-23T10:30:00Z");
+  waiting["wallet_app"] = true;
+  waiting["events"] = handOff("10");
+  for (const json& e : json::array({{{"wait", 100}}, {{"snapshot", "stillWaiting"}}, {{"wait", 25}}, kIdle,
+                                    {{"snapshot", "timedOut"}},
+                                    {{"native", {{"object", "mithdraw"}, {"method", "TransactionSuccessful"}, {"text", "late"}}}},
+                                    {{"wait", 0.1}}, kIdle, {{"snapshot", "late"}}}))
+    waiting["events"].push_back(e);
+  GameRun w = Play(dir, waiting);
+  ASSERT_EQ(w.exit, 0) << Tail(w.output);
+  const json& s = w.report["snapshots"];
+  EXPECT_EQ(s["out"]["online"]["points"], 40);
+  EXPECT_NE(s["stillWaiting"]["online"]["wallet_pending"], "") << "refunded before the wait was over";
+  EXPECT_EQ(s["timedOut"]["online"]["wallet_pending"], "");
+  EXPECT_EQ(s["timedOut"]["online"]["wallet_result"], "failed");
+  EXPECT_EQ(s["timedOut"]["online"]["points"], 50) << s["timedOut"]["online"].dump();
+  EXPECT_EQ(s["late"]["online"]["points"], 50);
+  EXPECT_EQ(s["late"]["online"]["wallet_result"], "failed");
+  EXPECT_FALSE(fs::exists(journal));
+}
