@@ -2,76 +2,19 @@
 // real game binary against its embedded server on the script's clock: sign-in through the
 // sandbox with the headless browser, a cash-out to the day's limit, the cooldown, the next UTC
 // day; the hand-off form's messages, a hand-off that succeeds and one that fails and is refunded.
-#include <nlohmann/json.hpp>
+#include "scripted_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-using json = nlohmann::json;
+using namespace scriptedrun;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-  int exit = -1;
-  json report;
-  std::string output;
-};
-
-class Scratch {
- public:
-  Scratch() {
-    static int n = 0;
-    path_ = fs::temp_directory_path() / ("hv-cashout-run-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::create_directories(path_ / "data");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-GameRun Play(const Scratch& dir, const json& script) {
-  const fs::path scriptPath = dir.path() / "script.json";
-  const fs::path reportPath = dir.path() / "report.json";
-  std::ofstream(scriptPath) << script.dump(1);
-  fs::remove(reportPath);
-  const std::string cmd = std::string(HV_GAME_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                          " --script " + scriptPath.string() + " --report " + reportPath.string() + " 2>&1";
-  GameRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(reportPath);
-  if (in) r.report = json::parse(in, nullptr, false);
-  return r;
-}
-
-std::string Tail(const std::string& s) { return s.size() > 4000 ? s.substr(s.size() - 4000) : s; }
-
-bool Has(const json& list, const std::string& name) {
-  for (const json& v : list)
-    if (v == name) return true;
-  return false;
-}
 
 // Gives the player of the data directory's server a balance, as play would have earned it.
 void SetBalances(const Scratch& dir, int points, int64_t kvtMicro) {
