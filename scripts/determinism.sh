@@ -29,7 +29,8 @@ case "${1:-}" in
     for s in "${scripts[@]}"; do
       name=$(basename "$s" .json)
       data=$(mktemp -d)
-      "$build/bin/hoopvane" --headless --data-dir "$data" --script "$s" --report "$out/$name.json" \
+      # Offline: the online layer answers on the network's time, the game's own play does not.
+      "$build/bin/hoopvane" --headless --backend off --data-dir "$data" --script "$s" --report "$out/$name.json" \
         >/dev/null 2>"$out/$name.stderr"
       code=$?
       echo "$code" >"$out/$name.exit"

@@ -33,7 +33,7 @@ struct Surface {
   Vec3 emission{0, 0, 0};
   Vec4 rimColor{1, 1, 1, 1};
   float rimWidth = 0;
-  int queue = 0;  // order among transparent surfaces (higher later)
+  int queue = 0;  // drawing order, higher later: among opaque surfaces first, among transparent ones by it
 };
 
 struct MeshDraw {

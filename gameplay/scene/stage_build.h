@@ -20,6 +20,11 @@ namespace stage {
 // The layer the canvases draw on; the scene's cameras leave it to the UI camera.
 inline constexpr int kUiLayer = 5;
 
+// Drawing order of the big opaque surfaces (a material's render queue; figures and props keep
+// 0 and come first): the stadium's front, crowd and stands, then the floor under everything.
+inline constexpr int kQueueStadiumFront = 10;
+inline constexpr int kQueueFloor = 20;
+
 engine::MaterialPtr LitMaterial(const std::string& name, const engine::Color& c, float gloss = 0.2f);
 engine::GameObject* MeshObject(engine::World& w, const std::string& name, engine::GameObject* parent,
                                engine::MeshPtr mesh, engine::MaterialPtr material, const engine::Vec3& localPos = {0, 0, 0},

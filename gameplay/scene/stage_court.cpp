@@ -39,11 +39,14 @@ void BuildCourt(engine::World& w, const StageConfig& s, const PlayConfig& p, Sid
   floor->setSize({s.floorSize.x, kFloorThickness, s.floorSize.y});
   floor->setMaterial(engine::PhysicsMaterial::hardwood());
 
+  // The floor is drawn after everything standing on it, the apron after the court over it.
   auto apron = LitMaterial("Apron", s.apron, 0.05f);
+  apron->renderQueue = kQueueFloor + 1;
   MeshObject(w, "Apron", parts.court, engine::meshes::plane(s.floorSize.x, s.floorSize.y), apron,
              {0, 0.5f * kFloorThickness, 0}, {0, 0, 0}, false);
 
   auto wood = LitMaterial("Hardwood", engine::Color::white(), 0.45f);
+  wood->renderQueue = kQueueFloor;
   wood->mainTexture = engine::textures::courtPlanks(1024, 548, s.woodLight, s.woodDark, s.courtLine);
   // A whole court, 28 m by 15 m; a hair above the apron so the two never fight.
   engine::GameObject* planks = MeshObject(w, "CourtPlanks", nullptr, engine::meshes::plane(28.0f, 15.0f), wood,

@@ -104,10 +104,17 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
   auto unlit = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());
   unlit->name = "ArenaLights";
   MeshObject(w, "ArenaLights", parts.stadium, lights, unlit, {0, 0, 0}, {0, 0, 0}, false);
+  // One look, three drawing orders: the boards in front first, then the crowd, then the stands
+  // they sit on, so a software rasterizer shades what is hidden behind them as little as it can.
   auto white = LitMaterial("Stadium", Color::white(), 0.05f);
-  MeshObject(w, "Stands", parts.stadium, stands, white, {0, 0, 0}, {0, 0, 0}, false);
-  MeshObject(w, "Crowd", parts.stadium, crowd, white, {0, 0, 0}, {0, 0, 0}, false);
-  MeshObject(w, "Walls", parts.stadium, walls, white, {0, 0, 0}, {0, 0, 0}, false);
+  auto inOrder = [&](int queue) {
+    auto m = std::make_shared<engine::Material>(*white);
+    m->renderQueue = queue;
+    return m;
+  };
+  MeshObject(w, "Walls", parts.stadium, walls, inOrder(kQueueStadiumFront), {0, 0, 0}, {0, 0, 0}, false);
+  MeshObject(w, "Crowd", parts.stadium, crowd, inOrder(kQueueStadiumFront + 1), {0, 0, 0}, {0, 0, 0}, false);
+  MeshObject(w, "Stands", parts.stadium, stands, inOrder(kQueueStadiumFront + 2), {0, 0, 0}, {0, 0, 0}, false);
 }
 
 }  // namespace stage

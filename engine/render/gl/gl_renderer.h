@@ -14,7 +14,7 @@ namespace engine::render {
 class GlRenderer final : public Renderer {
  public:
   struct Options {
-    int shadowMapSize = 1024;
+    int shadowMapSize = 512;
     bool gpuTimer = true;  // timer queries where the driver has them (not on software rasterizers)
   };
 

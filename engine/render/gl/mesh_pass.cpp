@@ -23,7 +23,7 @@ bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error)
   sp.u = {glGetUniformLocation(p, "uViewProj"),       glGetUniformLocation(p, "uShadowMatrix"),
           glGetUniformLocation(p, "uUvTransform"),    glGetUniformLocation(p, "uTexture"),
           glGetUniformLocation(p, "uShadowMap"),      glGetUniformLocation(p, "uShadowStrength"),
-          glGetUniformLocation(p, "uShadowTexel"),    glGetUniformLocation(p, "uToLight"),
+          glGetUniformLocation(p, "uToLight"),
           glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbientSky"),
           glGetUniformLocation(p, "uAmbientGround"),  glGetUniformLocation(p, "uCameraPos"),
           glGetUniformLocation(p, "uCutoff"),         glGetUniformLocation(p, "uGlossSpec"),
@@ -198,12 +198,15 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       return a.draw < b.draw;
     });
   } else {
-    // Group equal state; within a group nearer first so the depth test saves shading.
+    // The queue first: a scene draws what hides the most (figures, the stands' front) before
+    // what lies behind it (stands, the floor), so the depth test spares the shading of hidden
+    // pixels. Then equal state together.
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
       const Prepared& pa = prepared_[a.draw];
       const Prepared& pb = prepared_[b.draw];
       const Surface& sa = frame.meshes[a.draw].surface;
       const Surface& sb = frame.meshes[b.draw].surface;
+      if (sa.queue != sb.queue) return sa.queue < sb.queue;
       if (a.variant != b.variant) return a.variant < b.variant;
       if (sa.doubleSided != sb.doubleSided) return sb.doubleSided;
       if (pa.texture != pb.texture) return pa.texture < pb.texture;
@@ -290,8 +293,6 @@ void MeshPass::setViewUniforms(SurfaceProgram& sp, const ViewContext& view) {
   Vec4 fog(env_->fogStart, env_->fogEnd, 0, 0);
   glUniform4fv(u.fog, 1, &fog[0]);
   glUniform3fv(u.fogColor, 1, &env_->fogColor[0]);
-  float texel = 1.0f / static_cast<float>(shadow_.size());
-  glUniform2f(u.shadowTexel, texel, texel);
 }
 
 void MeshPass::drawOpaque(const RenderFrame& frame, const ViewContext& view, bool shadows) {

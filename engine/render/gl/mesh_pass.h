@@ -40,7 +40,7 @@ class MeshPass {
   void collect(const RenderFrame& frame, const ViewContext& view, bool transparent, bool shadows);
   void drawItems(const RenderFrame& frame, const ViewContext& view);
   struct Uniforms {
-    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, shadowStrength, shadowTexel, toLight, lightColor,
+    GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, shadowStrength, toLight, lightColor,
         ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
   };
   // The surface program in its variants: cut-out or not, shadowed or not, fogged or not, and

@@ -47,7 +47,6 @@ in vec4 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -65,12 +64,9 @@ layout(location = 0) out vec4 fragColor;
 float shadowLight() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four taps of the hardware 2x2 compare, a texel and a half apart: soft, stable edges at
-  // a cost a software rasterizer can carry.
-  vec2 o = uShadowTexel * 0.75;
-  float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
-  return sum * 0.25;
+  // One tap of the hardware 2x2 compare on a coarse map: the same soft edge as several taps on
+  // a fine map, at a quarter of the sampling a software rasterizer pays per pixel.
+  return texture(uShadowMap, p);
 }
 #endif
 
