@@ -189,6 +189,7 @@ Settings benchSettings(const std::string& db) {
     s.port = 0;
     s.db = db;
     s.keepAliveSeconds = 5;
+    if (const char* t = std::getenv("HV_BENCH_THREADS")) s.threads = std::atoi(t);
     s.logLevel = LogLevel::Off;
     s.ratePerSecond = 0;
     s.loginPerSecond = 0;
