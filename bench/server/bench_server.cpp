@@ -2,6 +2,10 @@
 // updates, leaderboard reads and logins), for SQLite and PostgreSQL, beside two references
 // measured in the same run: the same operations straight on the store (50 threads), and Redis
 // ZADD from redis-benchmark at the same client counts (a Redis started here on a free port).
+// Like redis-benchmark, the clients are lean: each keeps one HTTP/1.1 connection, sends its
+// request in one write and reads the whole answer, checking its status (only a login's answer
+// is looked into, for the ticket), so that what is measured is the server's work.
+// HV_BENCH_REDIS=0 leaves Redis out (for profiling the server alone).
 //
 // Besides the table, the figures the summary of `make bench` collects are printed one a line:
 //     FIGURE <name> <value> <reference> <goal>
@@ -11,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -112,6 +117,62 @@ Figures runWorkers(Worker&& work, int clients) {
     return f;
 }
 
+// One kept-alive HTTP/1.1 connection: a request goes out in one write, the whole answer is read
+// (head, then Content-Length bytes of body).
+class LeanClient {
+public:
+    explicit LeanClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            throw std::runtime_error("cannot connect to the server");
+        int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~LeanClient() { close(fd_); }
+    LeanClient(const LeanClient&) = delete;
+    LeanClient& operator=(const LeanClient&) = delete;
+
+    // Returns the answer's status; `body` gets its body.
+    int post(std::string_view path, std::string_view ticket, std::string_view json, std::string& body) {
+        out_.clear();
+        fmt::format_to(std::back_inserter(out_), "POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\n", path);
+        if (!ticket.empty()) fmt::format_to(std::back_inserter(out_), "Authorization: Bearer {}\r\n", ticket);
+        fmt::format_to(std::back_inserter(out_), "Content-Type: application/json\r\nContent-Length: {}\r\n\r\n{}",
+                       json.size(), json);
+        for (size_t sent = 0; sent < out_.size();) {
+            ssize_t n = send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) throw std::runtime_error("the server closed the connection");
+            sent += static_cast<size_t>(n);
+        }
+        size_t headEnd;
+        while ((headEnd = in_.find("\r\n\r\n")) == std::string::npos) fill();
+        const int status = std::atoi(in_.c_str() + 9);  // "HTTP/1.1 200 OK"
+        size_t length = 0;
+        const std::string_view head(in_.data(), headEnd);
+        for (std::string_view name : {"Content-Length: ", "content-length: "})
+            if (auto at = head.find(name); at != std::string_view::npos)
+                length = std::strtoul(in_.c_str() + at + name.size(), nullptr, 10);
+        while (in_.size() < headEnd + 4 + length) fill();
+        body.assign(in_, headEnd + 4, length);
+        in_.erase(0, headEnd + 4 + length);
+        return status;
+    }
+
+private:
+    void fill() {
+        char buf[65536];
+        ssize_t n = recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0) throw std::runtime_error("the server closed the connection");
+        in_.append(buf, static_cast<size_t>(n));
+    }
+    int fd_ = -1;
+    std::string out_, in_;
+};
+
 std::string g_sqliteDir;
 std::string databaseUrl(const std::string& backend) {
     if (backend == "sqlite") {
@@ -128,6 +189,7 @@ Settings benchSettings(const std::string& db) {
     s.port = 0;
     s.db = db;
     s.keepAliveSeconds = 5;
+    if (const char* t = std::getenv("HV_BENCH_THREADS")) s.threads = std::atoi(t);
     s.logLevel = LogLevel::Off;
     s.ratePerSecond = 0;
     s.loginPerSecond = 0;
@@ -156,24 +218,39 @@ void serverWorkload(benchmark::State& state, const std::string& backend) {
     struct Work {
         int port;
         struct State {
-            testing::Client client;
-            std::string customId;
+            std::unique_ptr<LeanClient> client;
+            std::string customId, ticket, answer;
         };
+        static void check(int status, const std::string& answer) {
+            if (status != 200) throw std::runtime_error(fmt::format("request failed: {} {}", status, answer));
+        }
+        static void login(State& s) {
+            const std::string body = fmt::format(R"({{"customId":"{}","createAccount":true}})", s.customId);
+            check(s.client->post("/v1/login", "", body, s.answer), s.answer);
+            const std::string key = R"("sessionTicket":")";
+            auto at = s.answer.find(key);
+            if (at == std::string::npos) throw std::runtime_error("login answer without a ticket: " + s.answer);
+            at += key.size();
+            s.ticket = s.answer.substr(at, s.answer.find('"', at) - at);
+        }
         State prepare(int i) {
-            State s{testing::Client("127.0.0.1", port), fmt::format("bench-{}", i % kPlayers)};
-            s.client.login(s.customId);
+            State s{std::make_unique<LeanClient>(port), fmt::format("bench-{}", i % kPlayers), {}, {}};
+            login(s);
             return s;
         }
         void run(State& s, Op op, std::mt19937& rng) {
-            testing::Reply r;
             if (op == Op::Update)
-                r = s.client.post("/v1/statistics/update",
-                                  {{"statistics", {{{"statisticName", "PlayerScore"}, {"value", rng() % 100000}}}}});
+                check(s.client->post("/v1/statistics/update", s.ticket,
+                                     fmt::format(R"({{"statistics":[{{"statisticName":"PlayerScore","value":{}}}]}})",
+                                                 rng() % 100000),
+                                     s.answer),
+                      s.answer);
             else if (op == Op::Read)
-                r = s.client.post("/v1/leaderboard", {{"statisticName", "PlayerScore"}, {"maxResultsCount", 50}});
+                check(s.client->post("/v1/leaderboard", s.ticket,
+                                     R"({"statisticName":"PlayerScore","maxResultsCount":50})", s.answer),
+                      s.answer);
             else
-                r = s.client.login(s.customId);
-            if (r.status != 200) throw std::runtime_error(fmt::format("request failed: {} {}", r.status, r.raw));
+                login(s);
         }
     } work{server->port()};
     Figures f;

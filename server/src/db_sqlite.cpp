@@ -1,9 +1,15 @@
 // SQLite back end: one file, WAL journal, a busy timeout, writes serialised by BEGIN IMMEDIATE.
+// The journal is copied back into the file (checkpointed) by a thread of its own, never by a
+// committing writer: a checkpoint copies and flushes many pages, and a writer doing it would
+// keep every writer queued behind it waiting.
 #include <sqlite3.h>
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "db.h"
@@ -19,13 +25,71 @@ DbError sqliteError(sqlite3* h, int rc, std::string_view what) {
     return DbError(kind, fmt::format("sqlite: {}: {}", what, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
 }
 
+// Checkpoints the journal in the background once it holds kCheckpointFrames pages (and at
+// least every few seconds while it holds any). PASSIVE: it never waits for, or holds back,
+// readers and writers; what they still use is copied by a later round.
+class Checkpointer {
+public:
+    static constexpr int kCheckpointFrames = 1000;
+
+    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mu_);
+            stop_ = true;
+        }
+        cv_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Called after each commit with the journal's length in pages.
+    void committed(int frames) {
+        if (frames < kCheckpointFrames || due_.exchange(true)) return;
+        std::lock_guard lock(mu_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        cv_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(h);
+            return;  // the writers' journal then only grows until a later start checkpoints it
+        }
+        sqlite3_busy_timeout(h, 1000);
+        // A connection checkpoints only once it has opened the journal (before, it reports no WAL).
+        sqlite3_exec(h, "PRAGMA journal_mode=WAL; SELECT 1 FROM sqlite_master LIMIT 1;", nullptr, nullptr, nullptr);
+        std::unique_lock lock(mu_);
+        while (!stop_) {
+            cv_.wait_for(lock, std::chrono::seconds(5), [this] { return stop_ || due_.load(); });
+            if (stop_) break;
+            due_.store(false);
+            lock.unlock();
+            int logFrames = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(h);
+    }
+
+    std::string path_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::atomic<bool> due_{false};
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 class SqliteConnection final : public Connection {
 public:
     // writeLock is shared by every connection of this process to the file: writers queue on it
     // instead of polling SQLite's busy handler, which sleeps in steps of up to 100 ms. The store
     // takes it before it leases a connection for a write (Database::writeGate), so a queued
     // writer holds no connection that a reader could use; begin() takes it again (recursively).
-    SqliteConnection(const std::string& path, std::recursive_mutex* writeLock) : writeLock_(writeLock) {
+    SqliteConnection(const std::string& path, std::recursive_mutex* writeLock, Checkpointer* checkpointer)
+        : writeLock_(writeLock) {
         int rc = sqlite3_open_v2(path.c_str(), &h_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -36,6 +100,14 @@ public:
         }
         sqlite3_busy_timeout(h_, 10000);
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // Replaces the automatic checkpoint, which the committing writer would run itself.
+        sqlite3_wal_hook(
+            h_,
+            [](void* cp, sqlite3*, const char*, int frames) {
+                static_cast<Checkpointer*>(cp)->committed(frames);
+                return SQLITE_OK;
+            },
+            checkpointer);
     }
     ~SqliteConnection() override {
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
@@ -166,10 +238,12 @@ private:
 
 class SqliteDatabase final : public Database {
 public:
-    explicit SqliteDatabase(std::string path) : path_(std::move(path)) {
+    explicit SqliteDatabase(std::string path) : path_(std::move(path)), checkpointer_(path_) {
         if (path_.empty()) throw std::invalid_argument("sqlite: empty path");
     }
-    std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(path_, &writeLock_); }
+    std::unique_ptr<Connection> connect() override {
+        return std::make_unique<SqliteConnection>(path_, &writeLock_, &checkpointer_);
+    }
     std::recursive_mutex* writeGate() override { return &writeLock_; }
     Dialect dialect() const override { return Dialect::Sqlite; }
     std::string describe() const override { return "sqlite:" + path_; }
@@ -177,6 +251,7 @@ public:
 private:
     std::string path_;
     std::recursive_mutex writeLock_;
+    Checkpointer checkpointer_;  // after the path; connections (closed first) call into it
 };
 
 }  // namespace

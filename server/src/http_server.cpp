@@ -4,6 +4,12 @@
 // the Service and writes the answer, so a request costs no hand-over between threads. A client
 // that sends slowly, or not at all, therefore costs a socket and a little memory, never a thread.
 //
+// At most `pollers` threads (about one a core) run at a time, polling or handling; the others of
+// the --threads wait aside. A request that waits on something outside the process (the payment
+// service; see BlockingScope) steps out for that time and one waiting thread steps in, so a slow
+// payment service never stops the serving of other connections, while the usual traffic runs on
+// few threads (many threads taking turns on few cores only add switches and latency).
+//
 // Connections are in the poll set one-shot: an event disarms the connection, and the thread that
 // took the event owns it until it arms it again (or closes it). Sweeps (timeouts, making room at
 // a cap, stopping) act only on armed connections, which they claim the same way, so no two
@@ -39,12 +45,27 @@
 #include <thread>
 #include <unordered_map>
 
+#include "blocking.h"
 #include "hv/server/server.h"
 #include "http_wire.h"
 #include "payment.h"
 #include "service.h"
 
 namespace hv::server {
+
+namespace {
+thread_local const BlockingHooks* tBlockingHooks = nullptr;
+}  // namespace
+
+void setThreadBlockingHooks(const BlockingHooks* hooks) { tBlockingHooks = hooks; }
+
+BlockingScope::BlockingScope() : hooks_(tBlockingHooks) {
+    if (hooks_) hooks_->begin(hooks_->owner);
+}
+
+BlockingScope::~BlockingScope() {
+    if (hooks_) hooks_->end(hooks_->owner);
+}
 
 namespace {
 
@@ -164,6 +185,13 @@ struct EmbeddedServer::Impl {
 
     std::mutex sweepMu;
     std::atomic<int64_t> lastSweep{0};
+
+    // Threads running (polling or handling) against the number allowed to.
+    int pollers = 1;
+    std::mutex runMu;
+    std::condition_variable runCv;
+    int running = 0;
+    BlockingHooks hooks{};
 
     ~Impl() {
         for (int fd : {listenFd, epollFd})
@@ -527,20 +555,49 @@ struct EmbeddedServer::Impl {
 
     // ---- request threads -----------------------------------------------------------------
 
+    void blockingBegin() {
+        {
+            std::lock_guard lock(runMu);
+            --running;
+        }
+        runCv.notify_one();
+    }
+    void blockingEnd() {
+        std::lock_guard lock(runMu);
+        ++running;  // finishes its request even if that makes one too many; it steps aside after
+    }
+
     void threadLoop() {
+        setThreadBlockingHooks(&hooks);
         for (;;) {
-            epoll_event e{};
-            int n = epoll_wait(epollFd, &e, 1, 100);
-            const int64_t now = steadyMs();
-            if (n == 1) {
-                try {
-                    onEvent(e, now);
-                } catch (const std::exception& ex) {
-                    service->logger().error("internal_error", {{"detail", ex.what()}});
+            {
+                std::unique_lock lock(runMu);
+                runCv.wait(lock, [this] { return running < pollers || stopping.load(); });
+                ++running;
+            }
+            for (;;) {
+                epoll_event e{};
+                int n = epoll_wait(epollFd, &e, 1, 100);
+                const int64_t now = steadyMs();
+                if (n == 1) {
+                    try {
+                        onEvent(e, now);
+                    } catch (const std::exception& ex) {
+                        service->logger().error("internal_error", {{"detail", ex.what()}});
+                    }
+                }
+                maybeSweep(now);
+                std::lock_guard lock(runMu);
+                if (stopping.load() && connCount.load() == 0) {
+                    --running;
+                    runCv.notify_all();
+                    return;
+                }
+                if (running > pollers && !stopping.load()) {
+                    --running;  // one too many since a wait ended: step aside
+                    break;
                 }
             }
-            maybeSweep(now);
-            if (stopping.load() && connCount.load() == 0) return;
         }
     }
 };
@@ -595,6 +652,9 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
     epoll_ctl(impl->epollFd, EPOLL_CTL_ADD, impl->listenFd, &ev);
 
     const int threads = std::max(1, settings.threads);
+    impl->pollers = std::min(threads, std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
+    impl->hooks = BlockingHooks{[](void* o) { static_cast<Impl*>(o)->blockingBegin(); },
+                                [](void* o) { static_cast<Impl*>(o)->blockingEnd(); }, impl.get()};
     Impl* raw = impl.get();
     for (int i = 0; i < threads; ++i) impl->threads.emplace_back([raw] { raw->threadLoop(); });
     impl->service->logger().info("listening", {{"host", impl->host}, {"port", impl->port}, {"threads", threads}});
@@ -625,6 +685,10 @@ void EmbeddedServer::stop() {
         impl_->sweep(steadyMs());
     }
     // Each thread ends once no connection is left: requests in flight are answered first.
+    {
+        std::lock_guard run(impl_->runMu);
+    }
+    impl_->runCv.notify_all();
     for (auto& t : impl_->threads) t.join();
     impl_->threads.clear();
     impl_->service->logger().info("stopped", {{"port", impl_->port}});

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "blocking.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -300,6 +302,7 @@ public:
     }
 
     Outcome<PaymentAccount> exchangeCode(const CodeExchange& r) override {
+        BlockingScope waiting;
         Outcome<PaymentAccount> out;
         auto cli = client();
         json body = {{"client_id", r.clientId}, {"client_secret", secret_}, {"code", r.code},
@@ -338,6 +341,7 @@ public:
 
     Outcome<std::string> payout(const std::string& tag, int64_t sats, const std::string& ref,
                                 const std::string& desc) override {
+        BlockingScope waiting;
         Outcome<std::string> out;
         auto cli = client();
         json body = {{"gamertag", tag}, {"amount", sats}, {"reference", ref}, {"description", desc}};

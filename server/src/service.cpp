@@ -62,6 +62,29 @@ std::string kelvetText(int64_t micro) {
 
 namespace {
 
+// The answers asked for most (leaderboards, statistic updates) are written straight into their
+// text, exactly as the JSON library would write them (keys in its order, the same escapes),
+// without building a document first.
+void appendString(std::string& out, std::string_view s) {
+    bool plain = true;
+    for (unsigned char c : s) plain = plain && c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    if (!plain) {
+        out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
+void appendKey(std::string& out, std::string_view key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void appendInt(std::string& out, int64_t v) { fmt::format_to(std::back_inserter(out), "{}", v); }
+
 const char* typeName(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
@@ -371,14 +394,31 @@ Response Service::updateStatistics(const std::string& player, const json& body) 
         updates.push_back({name, *period, item.integer("value", 0, settings_.maxScore)});
     }
     const int64_t t = now();
-    json out = json::array();
-    for (auto& u : updates) {
+    Response r;
+    std::string& out = r.body;
+    out.reserve(40 + 110 * updates.size());
+    out += "{\"statistics\":[";
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const Update& u = updates[i];
         int64_t version = periodVersion(u.period, t);
         int64_t best = store_->updateStatistic(player, u.name, version, u.value, t);
-        out.push_back({{"statisticName", u.name}, {"value", best}, {"version", version},
-                       {"nextReset", isoUtcZ(nextResetMs(u.period, t))}});
+        if (i > 0) out += ',';
+        out += '{';
+        appendKey(out, "nextReset");
+        appendString(out, isoUtcZ(nextResetMs(u.period, t)));
+        out += ',';
+        appendKey(out, "statisticName");
+        appendString(out, u.name);
+        out += ',';
+        appendKey(out, "value");
+        appendInt(out, best);
+        out += ',';
+        appendKey(out, "version");
+        appendInt(out, version);
+        out += '}';
     }
-    return jsonResponse(200, {{"statistics", out}});
+    out += "]}";
+    return r;
 }
 
 Response Service::getStatistics(const std::string& player, const json& body) {
@@ -409,16 +449,43 @@ Response Service::leaderboard(const std::string& player, const json& body, bool 
     const int64_t t = now();
     int64_t version = periodVersion(*period, t);
     auto rows = around ? store_->aroundPlayer(player, name, version, count) : store_->leaderboard(name, version, start, count);
-    json list = json::array();
-    for (auto& r : rows)
-        list.push_back({{"position", r.position},
-                        {"playerId", r.playerId},
-                        {"displayName", r.displayName ? json(*r.displayName) : json(nullptr)},
-                        {"value", r.value}});
-    return jsonResponse(200, {{"statisticName", name},
-                              {"version", version},
-                              {"nextReset", isoUtcZ(nextResetMs(*period, t))},
-                              {"leaderboard", list}});
+    Response r;
+    std::string& out = r.body;
+    out.reserve(120 + 90 * rows.size());
+    out += '{';
+    appendKey(out, "leaderboard");
+    out += '[';
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LeaderboardEntry& e = rows[i];
+        if (i > 0) out += ',';
+        out += '{';
+        appendKey(out, "displayName");
+        if (e.displayName)
+            appendString(out, *e.displayName);
+        else
+            out += "null";
+        out += ',';
+        appendKey(out, "playerId");
+        appendString(out, e.playerId);
+        out += ',';
+        appendKey(out, "position");
+        appendInt(out, e.position);
+        out += ',';
+        appendKey(out, "value");
+        appendInt(out, e.value);
+        out += '}';
+    }
+    out += "],";
+    appendKey(out, "nextReset");
+    appendString(out, isoUtcZ(nextResetMs(*period, t)));
+    out += ',';
+    appendKey(out, "statisticName");
+    appendString(out, name);
+    out += ',';
+    appendKey(out, "version");
+    appendInt(out, version);
+    out += '}';
+    return r;
 }
 
 Response Service::inventory(const std::string& player, const json& body) {

@@ -142,6 +142,38 @@ PlayerRow Store::readPlayer(const db::Row& r) {
 
 std::optional<LoginOutcome> Store::login(const std::string& customId, bool create, const std::string& ticketHash,
                                          int64_t nowMs, int64_t expiresMs) {
+    if (dialect() == db::Dialect::Postgres) {
+        // One statement, one round trip: the account made when missing (and asked for), read, and
+        // the session added for it, all or nothing.
+        const std::string sql = std::string("WITH made AS (INSERT INTO players(id, custom_id, created_at) SELECT ?, ?, ? WHERE ? "
+                                            "ON CONFLICT (custom_id) DO NOTHING RETURNING ") +
+                                kPlayerCols + "), found AS (SELECT " + kPlayerCols +
+                                ", 1 AS made FROM made UNION ALL SELECT " + kPlayerCols +
+                                ", 0 AS made FROM players WHERE custom_id = ? AND NOT EXISTS (SELECT 1 FROM made)), "
+                                "opened AS (INSERT INTO sessions(ticket_hash, player_id, created_at, expires_at) "
+                                "SELECT ?, id, ?, ? FROM found RETURNING player_id) "
+                                "SELECT found.*, (SELECT COUNT(*) FROM opened) FROM found";
+        for (int attempt = 0;; ++attempt) {
+            auto lease = pool_.acquire();
+            db::Result r;
+            try {
+                r = lease->exec(sql, {Value(newId()), Value(customId), Value(nowMs), Value(int64_t{create ? 1 : 0}),
+                                      Value(customId), Value(ticketHash), Value(nowMs), Value(expiresMs)});
+            } catch (const db::DbError&) {
+                if (!lease->healthy()) lease.discard();
+                throw;
+            }
+            if (!r.empty()) {
+                LoginOutcome out;
+                out.player = readPlayer(r.rows[0]);
+                out.created = r.rows[0].i64(11) == 1;
+                return out;
+            }
+            // Nothing found: no account, or one made by a login that committed after this
+            // statement's snapshot was taken (its insert was then skipped as a conflict).
+            if (!create || attempt >= 2) return std::nullopt;
+        }
+    }
     return transact(true, [&](db::Connection& c) -> std::optional<LoginOutcome> {
         LoginOutcome out;
         if (create) {
@@ -208,6 +240,24 @@ int64_t Store::updateStatistic(const std::string& playerId, const std::string& n
     // A value that does not beat the period's best changes nothing: a read answers it, without
     // taking the write lock. (Bests only grow, so what the read sees is a best that was kept.)
     if (auto best = statistic(playerId, name, version); best && *best >= value) return *best;
+    if (dialect() == db::Dialect::Postgres) {
+        // One statement: the better value with its arrival number, or the kept one when another
+        // call stored a value at least as good meanwhile.
+        auto lease = pool_.acquire();
+        auto r = lease->exec(
+            "WITH kept AS (INSERT INTO statistics(player_id, name, version, value, arrival, updated_at) "
+            "VALUES (?, ?, ?, ?, nextval('statistic_arrival'), ?) ON CONFLICT (player_id, name, version) DO UPDATE "
+            "SET value = excluded.value, arrival = excluded.arrival, updated_at = excluded.updated_at "
+            "WHERE statistics.value < excluded.value RETURNING value) "
+            "SELECT value FROM kept UNION ALL SELECT value FROM statistics WHERE player_id = ? AND name = ? AND "
+            "version = ? AND NOT EXISTS (SELECT 1 FROM kept)",
+            {Value(playerId), Value(name), Value(version), Value(value), Value(nowMs), Value(playerId), Value(name),
+             Value(version)});
+        if (!r.empty()) return r.rows[0].i64(0);
+        // Not stored, and the better value is too new for this statement's snapshot: read it.
+        if (auto best = statistic(playerId, name, version)) return *best;
+        throw db::DbError(db::DbError::Kind::Other, "statistic update kept no value");
+    }
     return transact(true, [&](db::Connection& c) { return updateStatisticIn(c, playerId, name, version, value, nowMs); });
 }
 

@@ -1,6 +1,10 @@
 // The payment-service sign-in: OAuth 2.0 authorisation with PKCE S256 in the sandbox, the code
 // exchange behind "getUserData", and payouts, in process and through the HTTP provider.
+#include <fmt/format.h>
 #include <httplib.h>
+
+#include <atomic>
+#include <thread>
 
 #include "db.h"
 #include "server_fixture.h"
@@ -160,6 +164,48 @@ TEST_P(Payment, AProviderAtABaseAddressIsUsedThroughTheSameInterface) {
         EXPECT_EQ(line.find(pkce.verifier), std::string::npos) << line;
     }
     provider->stop();
+}
+
+// Requests waiting on a slow payment service step aside: however many wait (more than the
+// threads that poll at a time), other connections are still served at once.
+TEST_P(Payment, RequestsWaitingOnASlowPaymentServiceLeaveTheOthersServed) {
+    httplib::Server slow;
+    slow.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    slow.Post("/v0/oauth2/token", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.status = 400;
+        res.set_content(R"({"error":"invalid_grant","error_description":"too slow"})", "application/json");
+    });
+    const int slowPort = slow.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { slow.listen_after_bind(); });
+    restart([&](Settings& s) {
+        s.paymentBaseUrl = fmt::format("http://127.0.0.1:{}/", slowPort);
+        s.paymentClientSecret = "slow-secret-0123456789";
+        s.threads = 64;
+    });
+    const int waiting = std::max(4, static_cast<int>(std::thread::hardware_concurrency())) + 4;
+    std::vector<Client> players;
+    players.reserve(static_cast<size_t>(waiting));
+    for (int i = 0; i < waiting; ++i) players.push_back(player("device-slow-" + std::to_string(i)));
+    std::vector<std::thread> calls;
+    std::atomic<int> refused{0}, answered{0};
+    for (auto& c : players)
+        calls.emplace_back([&] {
+            Reply r = c.call("getUserData", exchange("code-0123456789", makePkce().verifier, "http://127.0.0.1:5555/cb"));
+            ++answered;
+            if (r.status == 400) ++refused;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the calls are now waiting on the service
+    Client other = player("device-other");
+    Reply health = client().get("/health");
+    Reply board = other.post("/v1/leaderboard", {{"statisticName", "PlayerScore"}});
+    EXPECT_EQ(health.status, 200) << health.raw;
+    EXPECT_EQ(board.status, 200) << board.raw;
+    EXPECT_EQ(answered.load(), 0) << "the others were served only once the payment service answered";
+    for (auto& t : calls) t.join();
+    EXPECT_EQ(refused.load(), waiting);  // each call got the service's refusal in the end
+    slow.stop();
+    serving.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Payment, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);

@@ -118,6 +118,44 @@ TEST_P(Statistics, EqualValuesRankByArrivalAndReachingAValueAgainKeepsThePlace) 
     EXPECT_TRUE(page.body["leaderboard"][0]["displayName"].is_null());  // the game shows the id then
 }
 
+// Leaderboards and statistic updates are written without a JSON document: the text must be
+// what the JSON library writes for the same answer (key order, escapes, names in any script,
+// players without a name).
+TEST_P(Statistics, LeaderboardAndUpdateAnswersAreTheLibrarysOwnText) {
+    const std::vector<std::pair<std::string, std::string>> players = {
+        {"device-ascii", "Hooper"}, {"device-umlaut", "\xC3\x84rger \xC3\x9C.b-_1"}, {"device-cjk", "\xE7\x90\x83\xE6\x89\x8B\xE4\xB8\x80"},
+        {"device-noname", ""}};
+    int value = 100;
+    for (auto& [id, name] : players) {
+        Client c = player(id);
+        if (!name.empty()) {
+            ASSERT_EQ(c.post("/v1/display-name", {{"displayName", name}}).status, 200) << name;
+        }
+        Reply up = c.post("/v1/statistics/update", {{"statistics", {{{"statisticName", "PlayerScore"}, {"value", value}},
+                                                                     {{"statisticName", "Daily"}, {"value", value}}}}});
+        ASSERT_EQ(up.status, 200) << up.raw;
+        EXPECT_EQ(up.raw, json::parse(up.raw).dump());
+        EXPECT_EQ(up.body["statistics"][1]["value"], value);
+        value += 100;
+    }
+    Client c = player("device-reader");
+    for (const json& ask : {json{{"statisticName", "PlayerScore"}, {"maxResultsCount", 10}},
+                            json{{"statisticName", "Daily"}, {"startPosition", 1}, {"maxResultsCount", 2}}}) {
+        Reply r = c.post("/v1/leaderboard", ask);
+        ASSERT_EQ(r.status, 200) << r.raw;
+        EXPECT_EQ(r.raw, json::parse(r.raw).dump()) << ask.dump();
+    }
+    Reply all = c.post("/v1/leaderboard", {{"statisticName", "PlayerScore"}, {"maxResultsCount", 10}});
+    ASSERT_EQ(all.body["leaderboard"].size(), 4u);
+    EXPECT_EQ(all.body["leaderboard"][1]["displayName"], players[2].second);
+    EXPECT_TRUE(all.body["leaderboard"][0]["displayName"].is_null());
+    EXPECT_EQ(all.body["leaderboard"][3]["position"], 3);
+    Reply mine = c.post("/v1/leaderboard/around", {{"statisticName", "PlayerScore"}});
+    ASSERT_EQ(mine.status, 200) << mine.raw;
+    EXPECT_EQ(mine.raw, R"({"leaderboard":[],"nextReset":")" + mine.body["nextReset"].get<std::string>() +
+                            R"(","statisticName":"PlayerScore","version":)" + mine.body["version"].dump() + "}");
+}
+
 TEST_P(Statistics, HighScoresFeedEveryTournamentWithinTheBound) {
     Client c = player("device-high");
     Reply r = c.call("UpdateHighScore", {{"amount", 4200}});
