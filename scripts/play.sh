@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds what is out of date (printing only the lines of what is actually being built) and starts
-# the game. Without a display it says so and shows the headless and offscreen commands.
+# Builds the game if it is out of date (printing only the lines of what is actually being built;
+# the tests and tools wait for make build) and starts it. Without a display it says so and shows the headless and offscreen commands.
 set -euo pipefail
 build=${1:-build}; shift || true
 bin="$build/bin/hoopvane"
@@ -11,7 +11,7 @@ trap 'rm -f "$log"' EXIT
 # Progress lines of real work ("[ 42%] Building CXX object ...", "Linking ...") pass; the make
 # bookkeeping ("Entering directory", "Built target", dependency scans) stays in the log.
 set +e
-cmake --build "$build" -j "$jobs" 2>&1 | tee "$log" |
+cmake --build "$build" --target hoopvane -j "$jobs" 2>&1 | tee "$log" |
   grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking|Generating)|error|warning'
 codes=("${PIPESTATUS[@]}")
 set -e

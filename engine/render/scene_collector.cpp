@@ -85,7 +85,7 @@ void SceneCollector::fill(int width, int height, RenderFrame& frame) {
     View v;
     v.cameraToWorld = c->transform().localToWorld();
     v.orthographic = c->orthographic();
-    v.fieldOfView = c->fieldOfView;
+    v.fieldOfView = c->verticalFieldOfView();
     v.orthographicSize = c->orthographicSize;
     v.nearClip = c->nearClip;
     v.farClip = c->farClip;

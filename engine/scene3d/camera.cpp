@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -28,10 +29,18 @@ float Camera::aspect() const {
   return r.w > 0 ? r.z / r.w : 1.0f;
 }
 
+float Camera::verticalFieldOfView() const {
+  if (!(minHorizontalFieldOfView > 0) || minHorizontalFieldOfView >= 180.0f) return fieldOfView;
+  const float a = aspect();
+  const float across = std::tan(minHorizontalFieldOfView * 0.5f * kDeg2Rad);
+  if (std::tan(fieldOfView * 0.5f * kDeg2Rad) * a >= across) return fieldOfView;
+  return std::min(2.0f * std::atan(across / a) * kRad2Deg, 170.0f);
+}
+
 Vec2 Camera::halfExtents() const {
   float a = aspect();
   if (orthographic()) return {orthographicSize * a, orthographicSize};
-  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  float t = std::tan(verticalFieldOfView() * 0.5f * kDeg2Rad);
   return {t * a, t};
 }
 
@@ -46,7 +55,7 @@ Mat4 Camera::projectionMatrix() const {
     Vec2 h = halfExtents();
     return glm::orthoLH_NO(-h.x, h.x, -h.y, h.y, nearClip, farClip);
   }
-  return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect(), nearClip, farClip);
+  return glm::perspectiveLH_NO(verticalFieldOfView() * kDeg2Rad, aspect(), nearClip, farClip);
 }
 
 Vec3 Camera::worldToViewportPoint(const Vec3& world) const {

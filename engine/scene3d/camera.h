@@ -29,6 +29,10 @@ class Camera : public SceneComponent {
 
   Projection projection = Projection::Perspective;
   float fieldOfView = 60.0f;      // vertical, degrees
+  // The narrowest the view may be across (degrees, 0: no floor). On a screen too tall for
+  // fieldOfView to span it, the vertical field widens until the horizontal one reaches it;
+  // the camera's pose and the centre of the picture stay.
+  float minHorizontalFieldOfView = 0;
   float orthographicSize = 5.0f;  // half the view height in world units
   float nearClip = 0.3f;
   float farClip = 1000.0f;
@@ -43,6 +47,9 @@ class Camera : public SceneComponent {
   // The viewport in pixels of the current screen size: x, y, width, height.
   Vec4 pixelRect() const;
   float aspect() const;
+  // The vertical field of view in force on the current screen: fieldOfView, widened on a tall
+  // screen as minHorizontalFieldOfView asks.
+  float verticalFieldOfView() const;
 
   // World to camera space (left-handed, looking along +z; scale of the camera ignored).
   Mat4 viewMatrix() const;

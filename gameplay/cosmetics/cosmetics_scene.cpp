@@ -70,6 +70,7 @@ engine::Camera* BuildSwipeCamera(engine::World& w, engine::GameObject* userCamer
   auto* cam = w.createObject("SwipeCamera", userCamera)->addComponent<engine::Camera>();
   if (source) {
     cam->fieldOfView = source->fieldOfView;
+    cam->minHorizontalFieldOfView = source->minHorizontalFieldOfView;
     cam->nearClip = source->nearClip;
     cam->farClip = source->farClip;
   }

@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/particle_system.h"
+
+#include <vector>
 
 bool MouseDragg::TrackPointer() {
   engine::Camera* cam = _CameraToRenderParticle.get();
@@ -34,5 +37,13 @@ void MouseDragg::update() {
   } else if (input.pointerHeld()) {
     if (!TrackPointer()) return;
     if (engine::GameObject* trail = mSwipeObjRef.get()) trail->transform().setPosition(mV3WorldPosition);
+  } else if (input.pointerUp()) {
+    // The trail stays where the finger lifted; its sparks stop there and fade, rather than
+    // sparkling on under the lifted finger until the next press.
+    if (engine::GameObject* trail = mSwipeObjRef.get()) {
+      std::vector<engine::ParticleSystem*> sparks;
+      trail->getComponentsInChildren<engine::ParticleSystem>(sparks, true);
+      for (engine::ParticleSystem* s : sparks) s->stop();
+    }
   }
 }

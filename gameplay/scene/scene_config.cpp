@@ -149,6 +149,8 @@ void ReadPlay(const JsonFields& in, const json& doc, PlayConfig& p) {
   Section game = cams.sub("gameplay");
   p.gameplayFov = game.positive("fieldOfView");
   if (p.gameplayFov >= 170) game.fail("fieldOfView", "must be below 170 degrees");
+  p.gameplayMinAcrossFov = game.positive("minHorizontalFieldOfView");
+  if (p.gameplayMinAcrossFov >= 170) game.fail("minHorizontalFieldOfView", "must be below 170 degrees");
   p.gameplayCamPosition = game.vec3("position");
   p.gameplayCamEuler = game.vec3("euler");
   p.backgroundColor = game.color("background");

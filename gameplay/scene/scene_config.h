@@ -65,6 +65,7 @@ struct PlayConfig {
   float dotHaloScale = 1.5f;   // its size against the dot's (1: none)
   // Cameras.
   float gameplayFov = 60;
+  float gameplayMinAcrossFov = 0;  // the gameplay view's narrowest width in degrees (tall screens)
   engine::Vec3 gameplayCamPosition{0}, gameplayCamEuler{0};
   engine::Vec3 successCamLocalPosition{0, 1.5f, 3.2f}, successCamLocalEuler{8, 180, 0};
   engine::Color backgroundColor;

@@ -17,6 +17,7 @@ void BuildCamerasAndLights(engine::World& w, const StageConfig& s, const PlayCon
   parts.userCamera->transform().setEulerAngles(p.gameplayCamEuler);
   auto* cam = parts.userCamera->addComponent<engine::Camera>();
   cam->fieldOfView = p.gameplayFov;
+  cam->minHorizontalFieldOfView = p.gameplayMinAcrossFov;
   cam->nearClip = 0.1f;
   cam->farClip = 300;
   cam->depth = 0;

@@ -4,9 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene3d/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_template.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,11 +70,50 @@ engine::UiSpawner ParseTutorialScript(const json& v, const std::string& field, e
   };
 }
 
+// Keeps a canvas element over the court as the gameplay camera's lens widens on a tall screen:
+// its offset from the screen's centre and its size shrink by the same factor as the picture
+// (the element is anchored at the centre). On a screen the lens spans as authored, nothing moves.
+class FollowsCameraZoom : public engine::Component {
+ public:
+  void start() override {
+    if (auto* rt = gameObject().getComponent<engine::RectTransform>()) {
+      mV2Authored = rt->anchoredPosition();
+      mV3AuthoredScale = rt->localScale();
+      mbReady = true;
+    }
+    lateUpdate();
+  }
+  void lateUpdate() override {
+    auto* rt = gameObject().getComponent<engine::RectTransform>();
+    engine::Camera* cam = engine::Camera::main(world());
+    if (!mbReady || !rt || !cam || cam->orthographic()) return;
+    const float k = std::tan(0.5f * cam->fieldOfView * engine::kDeg2Rad) /
+                    std::tan(0.5f * cam->verticalFieldOfView() * engine::kDeg2Rad);
+    if (k == mfZoom) return;
+    mfZoom = k;
+    rt->setAnchoredPosition(mV2Authored * k);
+    rt->setLocalScale(engine::Vec3(mV3AuthoredScale.x * k, mV3AuthoredScale.y * k, mV3AuthoredScale.z));
+  }
+
+ private:
+  bool mbReady = false;
+  float mfZoom = 1;
+  engine::Vec2 mV2Authored{0};
+  engine::Vec3 mV3AuthoredScale{1};
+};
+
+engine::UiSpawner ParseFollowsCameraZoom(const json& v, const std::string& field, engine::UiLoadContext& ctx) {
+  ctx.fields.object(v, field);
+  ctx.fields.allowOnly(v, field, {});
+  return [](engine::GameObject& obj, engine::UiInstanceContext&) { obj.addComponent<FollowsCameraZoom>(); };
+}
+
 }  // namespace
 
 void RegisterTutorialTemplateKey() {
   static const bool registered = [] {
     engine::UiTemplateRegistry::instance().registerElementKey("tutorialScript", 300, ParseTutorialScript);
+    engine::UiTemplateRegistry::instance().registerElementKey("followsCameraZoom", 310, ParseFollowsCameraZoom);
     return true;
   }();
   (void)registered;

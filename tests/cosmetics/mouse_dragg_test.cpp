@@ -1,5 +1,6 @@
 // MouseDragg: each press starts a fresh trail 10 units along the particle camera's ray through
-// the pointer, the trail follows the held pointer, a release leaves it where it is, and the
+// the pointer, the trail follows the held pointer, a release leaves it where it is with its sparks
+// stopped, and the
 // next press replaces it.
 #include "cosmetics_fixture.h"
 
@@ -7,6 +8,7 @@
 #include "gameplay/cosmetics/mouse_dragg.h"
 
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/particle_system.h"
 #include "engine/scene3d/trail_renderer.h"
 
 namespace {
@@ -67,6 +69,12 @@ TEST_F(SwipeTest, TheTrailFollowsThePointerAndEachPressReplacesIt) {
   Frame();
   EXPECT_TRUE(engine::approximately(first->transform().position(), Expected(path[std::size(path) - 1]), 1e-4f));
   ASSERT_EQ(Trails().size(), 1u);
+  // ... and its sparks stop there: none is left sparkling under the lifted finger.
+  auto* sparks = first->getComponent<engine::ParticleSystem>();
+  ASSERT_TRUE(sparks);
+  EXPECT_FALSE(sparks->isEmitting());
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(sparks->isPlaying()) << "live sparks half a second after the lift";
 
   // The next press starts a new trail and the old one goes.
   world.input().pushPointerDown({200, 900});

@@ -6,6 +6,8 @@
 #include "gameplay/pref_keys.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/screen.h"
 #include "engine/ui/ui_template.h"
 
 #include <glm/geometric.hpp>
@@ -299,6 +301,44 @@ struct TemplateErrorCase {
   const char* script;  // the "tutorialScript" value
   const char* message;
 };
+
+// The demonstration is drawn over the court: where the gameplay camera's lens widens on a tall
+// screen, the demonstration shrinks about the screen's centre with the picture, so its curve
+// still ends where the basket is; on a wide screen it stays as laid out.
+TEST_F(TutorialWorld, TheDemoShrinksAboutTheCentreWithTheWidenedLens) {
+  engine::GameObject* camObject = world.createObject("UserCamera");
+  camObject->tag = "MainCamera";
+  auto* cam = camObject->addComponent<engine::Camera>();
+  cam->fieldOfView = 60;
+  cam->minHorizontalFieldOfView = 44;
+  struct Case {
+    int width, height;
+    float zoom;  // tan(30 deg) / tan of half the widened vertical field
+  } cases[] = {{1280, 720, 1.0f},
+               {720, 1280, std::tan(engine::kPi / 6) / (std::tan(22 * engine::kDeg2Rad) * 1280.0f / 720.0f)},
+               {1080, 2340, std::tan(engine::kPi / 6) / (std::tan(22 * engine::kDeg2Rad) * 2340.0f / 1080.0f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::screen::setSize(c.width, c.height);
+    world.input().setScreenSize(c.width, c.height);
+    TutorialScript* script = Open();
+    ASSERT_NE(script, nullptr);
+    engine::GameObject* demo = script->gameObject().findChild("Demo");
+    ASSERT_NE(demo, nullptr);
+    auto* rt = demo->getComponent<engine::RectTransform>();
+    const engine::Vec2 authored = rt->anchoredPosition();
+    const engine::Vec3 scale = rt->localScale();
+    Frames(2);
+    EXPECT_NEAR(rt->anchoredPosition().x, authored.x * c.zoom, 1e-3f);
+    EXPECT_NEAR(rt->anchoredPosition().y, authored.y * c.zoom, 1e-3f);
+    EXPECT_NEAR(rt->localScale().x, scale.x * c.zoom, 1e-4f);
+    EXPECT_NEAR(rt->localScale().y, scale.y * c.zoom, 1e-4f);
+    EXPECT_LT(authored.y, 0) << "laid out below the centre, so it moves up as it shrinks";
+    for (TutorialScript* s : Live()) world.destroy(&s->gameObject());
+    Frame();
+  }
+  engine::screen::setSize(1280, 720);
+}
 
 TEST(TutorialTemplate, ErrorsNameTheFileAndTheField) {
   RegisterTutorialTemplateKey();

@@ -11,6 +11,9 @@
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace simtest;
 
 namespace {
@@ -60,8 +63,15 @@ TEST_F(SceneLook, EveryKindOfLevelShowsCourtRimAndShooter) {
     const hvtest::PixelRect aroundRim{static_cast<int>(rim.x) - 20, static_cast<int>(rim.y) - 12, 40, 24};
     EXPECT_GT(hvtest::countPixels(img, aroundRim, Orange), 8) << p.name << ": the rim";
     EXPECT_GT(hvtest::countPixels(img, Wood), kW * kH / 20) << p.name << ": the court";
-    const Vec3 chest = cam->worldToScreenPoint(parts.player->transform().position() + Vec3(0, 1.3f, 0));
-    const hvtest::PixelRect aroundChest{static_cast<int>(chest.x) - 6, static_cast<int>(chest.y) - 6, 12, 12};
+    // The chest: a square as wide as a tenth of a metre on screen (the shooter is smaller on a
+    // tall screen, where the lens widens).
+    const Vec3 chestAt = parts.player->transform().position() + Vec3(0, 1.3f, 0);
+    const Vec3 chest = cam->worldToScreenPoint(chestAt);
+    const Vec3 above = cam->worldToScreenPoint(chestAt + Vec3(0, 0.1f, 0));
+    const float tenth = std::hypot(above.x - chest.x, above.y - chest.y);
+    const int half = std::clamp(static_cast<int>(tenth), 2, 6);
+    const hvtest::PixelRect aroundChest{static_cast<int>(chest.x) - half, static_cast<int>(chest.y) - half, 2 * half,
+                                        2 * half};
     const glm::vec3 shirt = hvtest::meanColor(img, aroundChest);
     EXPECT_GT(shirt.z, shirt.x) << p.name << ": the blue shirt of the shooter";
   }
