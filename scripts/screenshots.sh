@@ -35,10 +35,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/hoopvane-shots.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$root"
 
-# Moment name -> picture written under docs/screenshots/.
-shots=(menu:main_menu.png aim:play_trajectory.png score:score_popup.png gameover:game_over.png)
-
-run() {  # run NAME ARGS...: one run of the game in its own fresh data directory
+run() {  # run NAME ARGS...: one run of the game on $script in its own fresh data directory
   local name=$1
   shift
   mkdir -p "$work/$name"
@@ -52,154 +49,132 @@ run() {  # run NAME ARGS...: one run of the game in its own fresh data directory
   fi
 }
 
-# Checks a report: every moment is there, on the screens it is meant to show, and the game
-# ended; prints "name seconds" per moment.
+# moments REPORT MOMENT...: checks that the run reached the script's end and that each MOMENT
+# (name:manager:screen[:state], a snapshot of the script) shows its screen on that screen
+# manager (and the game is in that state); prints "name seconds" per moment.
 moments() {
-  python3 - "$1" "${shots[@]}" <<'EOF'
+  python3 - "$@" <<'EOF'
 import json, sys
 report = json.load(open(sys.argv[1]))
-expect = {"menu": ("main", "MainMenu_Android"), "aim": ("main", "Gameplay"),
-          "score": ("popup", "ScoreParticle"), "gameover": ("main", "Gameover")}
 if report.get("exit") != "end":
     sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
 snaps = report.get("snapshots", {})
-for shot in sys.argv[2:]:
-    name = shot.split(":")[0]
+for moment in sys.argv[2:]:
+    name, manager, screen, *state = moment.split(":")
     if name not in snaps:
         sys.exit(f"no snapshot {name!r} in the report")
-    manager, screen = expect[name]
     shown = snaps[name]["screens"][manager]
     if screen not in shown:
         sys.exit(f"at {name!r} the {manager} screens are {shown}, not {screen}")
+    if state and snaps[name]["state"] != state[0]:
+        sys.exit(f"at {name!r} the game state is {snaps[name]['state']}, not {state[0]}")
     print(name, repr(snaps[name]["seconds"]))
-if snaps["gameover"]["state"] != "GameOver":
-    sys.exit(f"at 'gameover' the game state is {snaps['gameover']['state']}")
 EOF
 }
 
-echo "screenshots: finding the moments (headless run)"
-run plan --headless --backend off
-plan=$(moments "$work/plan/report.json") || { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
-
-args=()
-while read -r name seconds; do
-  # One millisecond on: the first frame drawn after the snapshot (frames are 16.7 ms apart).
-  at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
-  args+=(--screenshot "$at:$work/shots/$name.png")
-done <<<"$plan"
-
-echo "screenshots: capturing (offscreen run)"
-run shots --offscreen --backend off "${args[@]}"
-taken=$(moments "$work/shots/report.json") || { echo "screenshots: the offscreen run went differently" >&2; exit 1; }
-if [[ "$taken" != "$plan" ]]; then
-  echo "screenshots: the offscreen run reached its moments at other times than the headless one:" >&2
-  diff <(echo "$plan") <(echo "$taken") >&2 || true
-  exit 1
-fi
-
-mkdir -p "$out"
-for shot in "${shots[@]}"; do
-  name=${shot%%:*}
-  file=${shot#*:}
-  if [[ ! -s "$work/shots/$name.png" ]]; then
-    echo "screenshots: the frame for $name was not captured" >&2
-    exit 1
-  fi
-  # Same pixels, deflated at the highest level (the capture favours speed).
-  python3 - "$work/shots/$name.png" "$out/$file" <<'EOF'
-import struct, sys, zlib
-src = open(sys.argv[1], "rb").read()
-if src[:8] != b"\x89PNG\r\n\x1a\n":
-    sys.exit(f"{sys.argv[1]}: not a PNG")
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-kept, idat, i = [], b"", 8
-while i < len(src):
-    n, = struct.unpack(">I", src[i:i + 4])
-    kind, data = src[i + 4:i + 8], src[i + 8:i + 8 + n]
-    i += 12 + n
-    if kind == b"IDAT":
-        idat += data
-    elif kind != b"IEND":
-        kept.append(chunk(kind, data))
-z = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
-packed = z.compress(zlib.decompress(idat)) + z.flush()
-open(sys.argv[2], "wb").write(src[:8] + b"".join(kept) + chunk(b"IDAT", packed) + chunk(b"IEND", b""))
-EOF
-  size=$(stat -c %s "$out/$file")
-  echo "screenshots: docs/screenshots/$file ($((size / 1024)) KB)"
-  if ((size > 700 * 1024)); then
-    echo "screenshots: warning: docs/screenshots/$file is over 700 KB" >&2
-  fi
-done
-
-# The shop's pages, in portrait and in landscape: the entry page, the ball shop on its fourth ball
-# and the shooter shop with shooter 2 just chosen. One scripted visit per orientation, planned by a
-# headless run and captured offscreen at the same seconds, as above.
-repack() {  # repack SRC DST: the same pixels, deflated at the highest level
-  python3 - "$1" "$2" <<'PYEOF'
-import struct, sys, zlib
-src = open(sys.argv[1], "rb").read()
-if src[:8] != b"\x89PNG\r\n\x1a\n":
-    sys.exit(f"{sys.argv[1]}: not a PNG")
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-kept, idat, i = [], b"", 8
-while i < len(src):
-    n, = struct.unpack(">I", src[i:i + 4])
-    kind, data = src[i + 4:i + 8], src[i + 8:i + 8 + n]
-    i += 12 + n
-    if kind == b"IDAT":
-        idat += data
-    elif kind != b"IEND":
-        kept.append(chunk(kind, data))
-z = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
-packed = z.compress(zlib.decompress(idat)) + z.flush()
-open(sys.argv[2], "wb").write(src[:8] + b"".join(kept) + chunk(b"IDAT", packed) + chunk(b"IEND", b""))
-PYEOF
-}
-
-shop_moments() {  # shop_moments REPORT: "name seconds" per moment, after checking its screen
-  python3 - "$1" <<'PYEOF'
-import json, sys
-report = json.load(open(sys.argv[1]))
-expect = {"shop": "ShopPage", "balls": "BallsSelection", "shooters": "PlayerShop"}
-if report.get("exit") != "end":
-    sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
-snaps = report.get("snapshots", {})
-for name, screen in expect.items():
-    if name not in snaps:
-        sys.exit(f"no snapshot {name!r} in the report")
-    if screen not in snaps[name]["screens"]["sub"]:
-        sys.exit(f"at {name!r} the sub screens are {snaps[name]['screens']['sub']}, not {screen}")
-    print(name, repr(snaps[name]["seconds"]))
-PYEOF
-}
-
-for orient in portrait landscape; do
-  script="content/scripts/screenshots/shop_$orient.json"
-  echo "screenshots: the shop in $orient (headless plan, then offscreen capture)"
-  run "shop-plan-$orient" --headless
-  plan=$(shop_moments "$work/shop-plan-$orient/report.json") || { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
-  args=()
+# capture TAG DIR MOMENT... [-- ARGS...]: the frame of each moment of $script as DIR/NAME.png.
+# A headless run (fast, same frames) tells at which run second each moment comes; an offscreen
+# run then captures the first frame drawn after each (one millisecond on: frames are 16.7 ms
+# apart) and must reach the moments at the same seconds. ARGS go to both runs.
+capture() {
+  local tag=$1 dir=$2
+  shift 2
+  local wanted=()
+  while (($#)) && [[ "$1" != -- ]]; do
+    wanted+=("$1")
+    shift
+  done
+  (($#)) && shift
+  echo "screenshots: $tag: finding the moments (headless run), then capturing them (offscreen run)"
+  run "$tag-plan" --headless "$@"
+  local plan taken name seconds
+  plan=$(moments "$work/$tag-plan/report.json" "${wanted[@]}") ||
+    { echo "screenshots: $script no longer reaches its moments" >&2; exit 1; }
+  local args=()
   while read -r name seconds; do
-    at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
-    args+=(--screenshot "$at:$work/shots/shop_${name}_$orient.png")
+    args+=(--screenshot "$(python3 -c "print(f'{$seconds + 0.001:.4f}')"):$dir/$name.png")
   done <<<"$plan"
-  run "shop-shots-$orient" --offscreen "${args[@]}"
-  taken=$(shop_moments "$work/shop-shots-$orient/report.json") || { echo "screenshots: the offscreen shop run went differently" >&2; exit 1; }
+  run "$tag-shots" --offscreen "$@" "${args[@]}"
+  taken=$(moments "$work/$tag-shots/report.json" "${wanted[@]}") ||
+    { echo "screenshots: the offscreen $tag run went differently" >&2; exit 1; }
   if [[ "$taken" != "$plan" ]]; then
-    echo "screenshots: the offscreen shop run reached its moments at other times than the headless one" >&2
+    echo "screenshots: the offscreen $tag run reached its moments at other times than the headless one:" >&2
+    diff <(echo "$plan") <(echo "$taken") >&2 || true
     exit 1
   fi
-  for name in shop balls shooters; do
-    file="shop_${name}_$orient.png"
-    if [[ ! -s "$work/shots/$file" ]]; then
-      echo "screenshots: the frame for $file was not captured" >&2
+  for name in "${wanted[@]}"; do
+    name=${name%%:*}
+    if [[ ! -s "$dir/$name.png" ]]; then
+      echo "screenshots: the frame for $name ($tag) was not captured" >&2
       exit 1
     fi
-    repack "$work/shots/$file" "$out/$file"
-    echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
+  done
+}
+
+# publish SRC FILE: SRC as docs/screenshots/FILE, the same pixels deflated at the highest level
+# (the capture favours speed).
+publish() {
+  python3 - "$1" "$out/$2" <<'EOF'
+import struct, sys, zlib
+src = open(sys.argv[1], "rb").read()
+if src[:8] != b"\x89PNG\r\n\x1a\n":
+    sys.exit(f"{sys.argv[1]}: not a PNG")
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+kept, idat, i = [], b"", 8
+while i < len(src):
+    n, = struct.unpack(">I", src[i:i + 4])
+    kind, data = src[i + 4:i + 8], src[i + 8:i + 8 + n]
+    i += 12 + n
+    if kind == b"IDAT":
+        idat += data
+    elif kind != b"IEND":
+        kept.append(chunk(kind, data))
+z = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+packed = z.compress(zlib.decompress(idat)) + z.flush()
+open(sys.argv[2], "wb").write(src[:8] + b"".join(kept) + chunk(b"IDAT", packed) + chunk(b"IEND", b""))
+EOF
+  local size
+  size=$(stat -c %s "$out/$2")
+  echo "screenshots: docs/screenshots/$2 ($((size / 1024)) KB)"
+  if ((size > 700 * 1024)); then
+    echo "screenshots: warning: docs/screenshots/$2 is over 700 KB" >&2
+  fi
+}
+
+# sized SRC WIDTH HEIGHT: a copy of the script SRC in the work directory with its screen size
+# set; prints the copy's path.
+sized() {
+  local copy
+  copy="$work/$(basename "$1" .json)-${2}x$3.json"
+  python3 - "$1" "$2" "$3" "$copy" <<'EOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["screen"] = [int(sys.argv[2]), int(sys.argv[3])]
+json.dump(doc, open(sys.argv[4], "w"))
+EOF
+  echo "$copy"
+}
+
+mkdir -p "$out"
+
+# ---- play, portrait 720x1280, online play off ----------------------------------------------------
+# The main menu, play with the trajectory dots, a score pop-up and game over.
+script=content/scripts/screenshots/readme.json
+capture readme "$work/shots" menu:main:MainMenu_Android aim:main:Gameplay score:popup:ScoreParticle \
+  gameover:main:Gameover:GameOver -- --backend off
+for shot in menu:main_menu aim:play_trajectory score:score_popup gameover:game_over; do
+  publish "$work/shots/${shot%%:*}.png" "${shot#*:}.png"
+done
+
+# ---- the shop's pages, portrait and landscape ----------------------------------------------------
+# The entry page, the ball shop on its fourth ball and the shooter shop with shooter 2 just chosen.
+for orient in portrait landscape; do
+  script="content/scripts/screenshots/shop_$orient.json"
+  capture "shop-$orient" "$work/shots/shop-$orient" shop:sub:ShopPage balls:sub:BallsSelection \
+    shooters:sub:PlayerShop
+  for name in shop balls shooters; do
+    publish "$work/shots/shop-$orient/$name.png" "shop_${name}_$orient.png"
   done
 done
 
@@ -273,54 +248,13 @@ EOF
   done
 done
 
-# ---- the rewards screens, portrait and landscape ----------------------------------------------
-# The same two runs per orientation (headless to find the moments, offscreen to capture them),
-# on rewards.json with the screen size of the orientation; repack is the shop section's.
-rewards_shots=("daily:DailyRewards:popup:daily_rewards" "free:Free Coins:sub:free_coins")
-rewards_moments() {  # rewards_moments REPORT: "name seconds" per moment, after checking each
-  python3 - "$1" "${rewards_shots[@]}" <<'EOF'
-import json, sys
-report = json.load(open(sys.argv[1]))
-if report.get("exit") != "end":
-    sys.exit(f"the run ended with {report.get('exit')!r}, not at the script's end")
-snaps = report.get("snapshots", {})
-for shot in sys.argv[2:]:
-    name, screen, manager, _ = shot.split(":")
-    if name not in snaps or screen not in snaps[name]["screens"][manager]:
-        sys.exit(f"at {name!r} the {manager} screens are not showing {screen}")
-    print(name, repr(snaps[name]["seconds"]))
-EOF
-}
-for orientation in portrait landscape; do
-  script="$work/rewards_$orientation.json"
-  python3 - "$root/content/scripts/screenshots/rewards.json" "$script" "$orientation" <<'EOF'
-import json, sys
-doc = json.load(open(sys.argv[1]))
-doc["screen"] = [720, 1280] if sys.argv[3] == "portrait" else [1280, 720]
-json.dump(doc, open(sys.argv[2], "w"))
-EOF
-  echo "screenshots: rewards screens, $orientation (headless run)"
-  run "rewards_plan_$orientation" --headless
-  plan=$(rewards_moments "$work/rewards_plan_$orientation/report.json") || {
-    echo "screenshots: rewards.json no longer reaches its moments" >&2
-    exit 1
-  }
-  args=()
-  while read -r name seconds; do
-    at=$(python3 -c "print(f'{$seconds + 0.001:.4f}')")
-    args+=(--screenshot "$at:$work/rewards_shots_$orientation/$name.png")
-  done <<<"$plan"
-  echo "screenshots: rewards screens, $orientation (offscreen run)"
-  run "rewards_shots_$orientation" --offscreen "${args[@]}"
-  for shot in "${rewards_shots[@]}"; do
-    name=${shot%%:*}
-    file="${shot##*:}_$orientation.png"
-    src="$work/rewards_shots_$orientation/$name.png"
-    if [[ ! -s "$src" ]]; then
-      echo "screenshots: the frame for $name ($orientation) was not captured" >&2
-      exit 1
-    fi
-    repack "$src" "$out/$file"
-    echo "screenshots: docs/screenshots/$file ($(($(stat -c %s "$out/$file") / 1024)) KB)"
-  done
+# ---- the rewards screens, portrait and landscape -------------------------------------------------
+# The daily rewards pop-up and the free coins page, from content/scripts/screenshots/rewards.json
+# at the screen size of each orientation.
+for orientation in portrait:720:1280 landscape:1280:720; do
+  IFS=: read -r oname width height <<<"$orientation"
+  script=$(sized content/scripts/screenshots/rewards.json "$width" "$height")
+  capture "rewards-$oname" "$work/shots/rewards-$oname" daily:popup:DailyRewards "free:sub:Free Coins"
+  publish "$work/shots/rewards-$oname/daily.png" "daily_rewards_$oname.png"
+  publish "$work/shots/rewards-$oname/free.png" "free_coins_$oname.png"
 done
