@@ -58,6 +58,8 @@ std::optional<DeviceClock::TimePoint> DeviceClock::parseIso8601(const std::strin
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) < 3) return std::nullopt;
   }
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s < 0 || s >= 61) return std::nullopt;
+  // The clock counts nanoseconds in 64 bits: years outside about 1678..2262 do not fit.
+  if (y < 1900 || y > 2261) return std::nullopt;
   std::string rest = text.substr(static_cast<size_t>(consumed));
   int offsetMinutes = 0;
   if (rest.empty() || rest == "Z" || rest == "z") {

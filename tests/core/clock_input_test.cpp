@@ -18,6 +18,9 @@ TEST(DeviceClock, ParsesIso8601WithOffsetsAndRejectsJunk) {
       {"2026-12-23T00:30:00-01:00", true, "2026-12-23T01:30:00Z"},
       {"2024-02-29T12:00:00Z", true, "2024-02-29T12:00:00Z"},
       {"2026-13-01T00:00:00Z", false, ""},
+      {"4052-01-01T00:00:00Z", false, ""},  // past what the clock can count
+      {"0001-01-01T00:00:00Z", false, ""},
+      {"2261-12-31T23:59:59Z", true, "2261-12-31T23:59:59Z"},
       {"yesterday", false, ""},
       {"", false, ""},
   };
