@@ -209,10 +209,10 @@ def redeemed():
 
 
 def earn_sat():
-    c = card(620, 500, "Earn real sats", [
-        txt("EarnSatText", R(0.5, 1, 0, -168, 540, 170),
+    c = card(620, 440, "Earn real sats", [
+        txt("EarnSatText", R(0.5, 1, 0, -205, 540, 130),
             "Play, invite friends and follow us to earn sats. Cash out up to 200 sats a day.", 28, WHITE, bold=False),
-        btn("CloseEarnSatPanel", R(0.5, 0, 0, 80, 380, 100), "LET'S GO", size=38),
+        btn("CloseEarnSatPanel", R(0.5, 0, 0, 70, 380, 100), "LET'S GO", size=38),
     ], icon="sats", accent=GOLD)
     return panel("EarnSatPanel", MODAL + 1, [c])
 
