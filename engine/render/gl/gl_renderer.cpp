@@ -102,6 +102,10 @@ struct GlRenderer::Impl : UiViewDrawer {
   FrameStats stats;
   std::string version, device;
   RenderTarget lastTarget;
+  // Frames in flight: the fences of the last three frames. A software rasterizer queues whole
+  // frames of binned triangles while the CPU runs ahead (on two cores 100+ MiB of them); a frame
+  // starts only once the one three back is done, which holds that memory down and costs no speed.
+  GLsync inFlight[3] = {nullptr, nullptr, nullptr};
   bool rendered = false;
   uint64_t frames = 0;
   ViewContext views[8];
@@ -109,7 +113,10 @@ struct GlRenderer::Impl : UiViewDrawer {
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() {
-  if (impl_ && impl_->shared.instanceBuffer) glDeleteBuffers(1, &impl_->shared.instanceBuffer);
+  if (!impl_) return;
+  for (GLsync& f : impl_->inFlight)
+    if (f) glDeleteSync(f);
+  if (impl_->shared.instanceBuffer) glDeleteBuffers(1, &impl_->shared.instanceBuffer);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) { return create(error, Options{}); }
@@ -155,6 +162,11 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
   auto started = std::chrono::steady_clock::now();
   Impl& m = *impl_;
   m.stats = FrameStats{};
+  if (GLsync older = m.inFlight[0]; older) {
+    glClientWaitSync(older, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{1000000000});
+    glDeleteSync(older);
+    m.inFlight[0] = nullptr;
+  }
   m.timer.begin();
 
   // Fixed state for the whole frame: the meshes' clockwise winding faces the camera.
@@ -201,6 +213,10 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
   m.ui.draw(frame, target.width, target.height, &m);
 
   m.timer.end();
+  if (m.inFlight[0]) glDeleteSync(m.inFlight[0]);
+  m.inFlight[0] = m.inFlight[1];
+  m.inFlight[1] = m.inFlight[2];
+  m.inFlight[2] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   m.stats.gpuMilliseconds = m.timer.lastMilliseconds();
   m.lastTarget = target;
   m.rendered = true;
