@@ -5,7 +5,8 @@
 // Like redis-benchmark, the clients are lean: each keeps one HTTP/1.1 connection, sends its
 // request in one write and reads the whole answer, checking its status (only a login's answer
 // is looked into, for the ticket), so that what is measured is the server's work.
-// HV_BENCH_REDIS=0 leaves Redis out (for profiling the server alone).
+// HV_BENCH_REDIS=0 leaves Redis out (for profiling the server alone); HV_BENCH_THREADS=N runs the
+// server with N request threads instead of its default.
 //
 // Besides the table, the figures the summary of `make bench` collects are printed one a line:
 //     FIGURE <name> <value> <reference> <goal>
