@@ -48,7 +48,7 @@ using namespace hv::server;
 using Clock = std::chrono::steady_clock;
 
 const int kClientCounts[] = {1, 8, 50, 200};
-constexpr int kTotalOps = 6000;  // per run, spread over the clients
+constexpr int kTotalOps = 20000;  // per run, spread over the clients (enough that one stall of the machine is not the p99)
 constexpr int kPlayers = 200;
 
 int opsPerClient(int clients) { return std::max(30, kTotalOps / clients); }
