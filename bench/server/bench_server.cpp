@@ -5,7 +5,8 @@
 // Like redis-benchmark, the clients are lean: each keeps one HTTP/1.1 connection, sends its
 // request in one write and reads the whole answer, checking its status (only a login's answer
 // is looked into, for the ticket), so that what is measured is the server's work.
-// HV_BENCH_REDIS=0 leaves Redis out (for profiling the server alone).
+// HV_BENCH_REDIS=0 leaves Redis out (for profiling the server alone); HV_BENCH_THREADS=N runs the
+// server with N request threads instead of its default.
 //
 // Besides the table, the figures the summary of `make bench` collects are printed one a line:
 //     FIGURE <name> <value> <reference> <goal>
@@ -47,7 +48,7 @@ using namespace hv::server;
 using Clock = std::chrono::steady_clock;
 
 const int kClientCounts[] = {1, 8, 50, 200};
-constexpr int kTotalOps = 6000;  // per run, spread over the clients
+constexpr int kTotalOps = 20000;  // per run, spread over the clients (enough that one stall of the machine is not the p99)
 constexpr int kPlayers = 200;
 
 int opsPerClient(int clients) { return std::max(30, kTotalOps / clients); }

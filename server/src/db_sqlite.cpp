@@ -99,6 +99,10 @@ public:
             throw err;
         }
         sqlite3_busy_timeout(h_, 10000);
+        // NORMAL: a commit is in the journal file before it returns (a killed server loses
+        // nothing it answered); the journal is flushed to the disk at each checkpoint, so a crash
+        // of the machine itself can lose what was committed since. FULL (a flush per commit) cost
+        // two thirds of the throughput on a busy disk; see docs/RELIABILITY.md.
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         // Replaces the automatic checkpoint, which the committing writer would run itself.
         sqlite3_wal_hook(

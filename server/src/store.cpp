@@ -40,16 +40,18 @@ constexpr size_t kMaxGroup = 128;
 
 void Store::runGrouped(std::function<void(db::Connection&)> fn) {
     if (tInGroup) throw std::logic_error("a write transaction was started inside another");
-    QueuedWrite me{std::move(fn), nullptr, false};
+    QueuedWrite me;
+    me.run = std::move(fn);
     std::unique_lock lock(groupMu_);
     queued_.push_back(&me);
-    while (!me.done) {
-        if (committing_) {
-            groupCv_.wait(lock);
-            continue;
-        }
-        // Nobody is committing: this thread commits everything queued so far, its own write among it.
+    if (!committing_) {
         committing_ = true;
+        me.lead = true;
+    }
+    // Each waiter is woken once: when its group is committed, or when it is to commit the next.
+    while (!me.done && !me.lead) me.cv.wait(lock);
+    if (!me.done) {
+        // This thread commits everything queued so far, its own write first among it.
         std::vector<QueuedWrite*> group;
         if (queued_.size() <= kMaxGroup) {
             group.swap(queued_);
@@ -60,9 +62,18 @@ void Store::runGrouped(std::function<void(db::Connection&)> fn) {
         lock.unlock();
         commitGroup(group);
         lock.lock();
-        committing_ = false;
-        groupCv_.notify_all();
+        for (QueuedWrite* w : group) {
+            w->done = true;
+            if (w != &me) w->cv.notify_one();
+        }
+        if (queued_.empty()) {
+            committing_ = false;
+        } else {
+            queued_.front()->lead = true;  // queued meanwhile: the next group is theirs
+            queued_.front()->cv.notify_one();
+        }
     }
+    lock.unlock();
     if (me.error) std::rethrow_exception(me.error);
 }
 
@@ -71,11 +82,10 @@ void Store::commitGroup(std::vector<QueuedWrite*>& group) {
         InGroup() { tInGroup = true; }
         ~InGroup() { tInGroup = false; }
     } inGroup;
+    // Marked done by the caller, under the queue's lock.
     auto finish = [&](std::exception_ptr all) {
-        for (QueuedWrite* w : group) {
-            if (all) w->error = all;
-            w->done = true;
-        }
+        if (all)
+            for (QueuedWrite* w : group) w->error = all;
     };
     try {
         std::lock_guard gate(*pool_.writeGate());

@@ -110,15 +110,16 @@ private:
     // Group commit (see transact). Throws what fn threw, or what failed the group's commit.
     struct QueuedWrite {
         std::function<void(db::Connection&)> run;
-        std::exception_ptr error;
-        bool done = false;
+        std::exception_ptr error;   // set by the committing thread before `done`
+        bool done = false;          // under groupMu_
+        bool lead = false;          // under groupMu_: this one commits the next group
+        std::condition_variable cv;
     };
     void runGrouped(std::function<void(db::Connection&)> fn);
     void commitGroup(std::vector<QueuedWrite*>& group);
 
     db::Pool pool_;
     std::mutex groupMu_;
-    std::condition_variable groupCv_;
     std::vector<QueuedWrite*> queued_;
     bool committing_ = false;
 };
