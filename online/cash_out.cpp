@@ -27,6 +27,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 using json = nlohmann::json;
 
@@ -80,6 +84,84 @@ void SetActive(const engine::ObjectRef& o, bool on) {
 }
 
 std::string Clip(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) + "..." : s; }
+
+// The open hand-off, kept in the data directory from the debit until the server has settled it
+// ("open": the wallet has not answered, "refund" / "confirm": its answer is still to reach the
+// server), so that one cut short by the app's end is settled at the next start.
+std::string JournalPath() {
+  const std::string& dir = OnlineSettings::current().dataDir;
+  return dir.empty() ? std::string() : (std::filesystem::path(dir) / "wallet-transfer.json").string();
+}
+
+void WriteJournal(const std::string& pId, const std::string& pState, const std::string& pWalletId = "") {
+  const std::string path = JournalPath();
+  if (path.empty()) return;
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << json{{"transferId", pId}, {"state", pState}, {"walletTransactionId", pWalletId}}.dump();
+    if (!out) {
+      engine::log::warning("Wallet: the open hand-off could not be written to " + path);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) engine::log::warning("Wallet: the open hand-off could not be kept: " + ec.message());
+}
+
+std::optional<json> ReadJournal() {
+  const std::string path = JournalPath();
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  json j = json::parse(in, nullptr, false);
+  if (!j.is_object() || !j.contains("transferId") || !j["transferId"].is_string() || !j.contains("state") ||
+      !j["state"].is_string() || j["transferId"].get<std::string>().empty() ||
+      j["transferId"].get<std::string>().size() > 64) {
+    engine::log::warning("Wallet: the kept hand-off in " + path + " cannot be read; removed");
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return std::nullopt;
+  }
+  return j;
+}
+
+// Removes the journal when it still names this transfer (a later hand-off keeps its own).
+void ClearJournal(const std::string& pId) {
+  std::optional<json> j = ReadJournal();
+  if (!j || (*j)["transferId"] != pId) return;
+  std::error_code ec;
+  std::filesystem::remove(JournalPath(), ec);
+}
+
+// Refunds or confirms a transfer on the server; the journal goes once the server has answered
+// (refused included: the server settles each transfer once), and stays for the next start when
+// the call did not reach it.
+void SettleOnServer(const std::string& pId, bool pConfirm, const std::string& pWalletId,
+                    std::function<void()> pDone = nullptr) {
+  const json params = pConfirm ? json{{"transferId", pId}, {"walletTransactionId", pWalletId}} : json{{"transferId", pId}};
+  BackendClient::shared().ExecuteCloudScript(
+      pConfirm ? "confirmWalletTransfer" : "refundWalletTransfer", params, false,
+      [pId, pConfirm, pDone](const ExecuteCloudScriptResult& r) {
+        ResponseData d;
+        std::string why;
+        const bool ok = ReadReply(r, d, why) && d.success;
+        engine::log::info(fmt::format("Wallet: transfer {} {}{}", pId, pConfirm ? "confirmed" : "refunded",
+                                      ok ? "" : " (the server says: " + (d.data.empty() ? why : d.data) + ")"));
+        ClearJournal(pId);
+        if (!pConfirm)
+          if (PlayfabGameController* p = PlayfabGameController::Instance.get()) {
+            p->GetPoint();
+            p->GetKelvet();
+          }
+        if (pDone) pDone();
+      },
+      [pId, pDone](const BackendError& e) {
+        engine::log::warning("Wallet: transfer " + pId + " is kept to settle later. Error: " + e.GenerateErrorReport());
+        if (pDone) pDone();
+      });
+}
 
 }  // namespace
 
@@ -518,6 +600,38 @@ void mithdraw::onDestroy() {
   mReceiver = -1;
 }
 
+void mithdraw::update() {
+  if (!mbJournalChecked) {
+    PlayfabGameController* p = PlayfabGameController::Instance.get();
+    if (p && p->LoggedIn()) {
+      mbJournalChecked = true;
+      SettleEarlierHandOff();
+    }
+  }
+  if (!mPending) return;
+  mWaited += world().time().unscaledDeltaTime;
+  if (mWaited >= OnlineSettings::current().walletAnswerSeconds) {
+    engine::log::warning(fmt::format("Wallet: no answer for transfer {} in {:.0f} s; refunding it", mPending->id, mWaited));
+    TransactionFailed("The wallet app did not answer.");
+  }
+}
+
+void mithdraw::SettleEarlierHandOff() {
+  std::optional<json> j = ReadJournal();
+  if (!j) return;
+  const std::string id = (*j)["transferId"].get<std::string>();
+  const std::string state = (*j)["state"].get<std::string>();
+  const bool confirm = state == "confirm";
+  const std::string walletId = j->value("walletTransactionId", std::string("unknown"));
+  engine::log::info(fmt::format("Wallet: transfer {} of an earlier run is {}", id,
+                                confirm ? "confirmed now" : "refunded now (the wallet never answered)"));
+  mSettling = id;
+  engine::Ref<mithdraw> self(this);
+  SettleOnServer(id, confirm, walletId.empty() ? "unknown" : walletId, [self] {
+    if (mithdraw* me = self.get()) me->mSettling.clear();
+  });
+}
+
 bool mithdraw::IsInstalled() const {
   if (sScriptedWallet) return true;
   if (!sLauncher) return false;
@@ -533,6 +647,10 @@ void mithdraw::CheckWalletApp() {
     return;
   }
   if (mPending || mbDebitInFlight) return;
+  if (!mSettling.empty()) {
+    form->ShowError("An earlier transfer is being settled. Please try again.");
+    return;
+  }
   const std::string amountText = form->withdrawlAmountInput ? form->withdrawlAmountInput->text() : std::string();
   const std::string symbol = MainScriptKelvetWallet::isSatSelected ? "sats" : "KVT";
   const std::string id = NewTransferId();
@@ -562,6 +680,8 @@ void mithdraw::CheckWalletApp() {
           return;
         }
         self->mPending = Transfer{id, symbol, amountText};
+        self->mWaited = 0;
+        WriteJournal(id, "open");
         if (PlayfabGameController* p = PlayfabGameController::Instance.get()) {
           p->GetPoint();
           p->GetKelvet();
@@ -610,10 +730,8 @@ void mithdraw::TransactionSuccessful(const std::string& pTransactionId) {
   ShowMessage("Transaction Successful", "Transaction Successful");
   if (MainScriptKelvetWallet* form = mainScriptKelvetWallet.get()) form->transactedAmount = 0;
   std::string walletId = pTransactionId.empty() ? "unknown" : Clip(pTransactionId, 120);
-  BackendClient::shared().ExecuteCloudScript(
-      "confirmWalletTransfer", json{{"transferId", t.id}, {"walletTransactionId", walletId}}, false,
-      [](const ExecuteCloudScriptResult&) {},
-      [](const BackendError& e) { engine::log::warning("Failed to execute cloud script. Error: " + e.GenerateErrorReport()); });
+  WriteJournal(t.id, "confirm", walletId);
+  SettleOnServer(t.id, true, walletId);
 }
 
 void mithdraw::TransactionFailed(const std::string& pMessage) {
@@ -627,15 +745,8 @@ void mithdraw::TransactionFailed(const std::string& pMessage) {
   mLastResult = "failed";
   ShowMessage("Transaction Failed", body + "\nNothing was taken from your balance.");
   if (MainScriptKelvetWallet* form = mainScriptKelvetWallet.get()) form->transactedAmount = 0;
-  BackendClient::shared().ExecuteCloudScript(
-      "refundWalletTransfer", json{{"transferId", t.id}}, false,
-      [](const ExecuteCloudScriptResult&) {
-        if (PlayfabGameController* p = PlayfabGameController::Instance.get()) {
-          p->GetPoint();
-          p->GetKelvet();
-        }
-      },
-      [](const BackendError& e) { engine::log::warning("Failed to execute cloud script. Error: " + e.GenerateErrorReport()); });
+  WriteJournal(t.id, "refund");
+  SettleOnServer(t.id, false, "");
 }
 
 // ---- wiring --------------------------------------------------------------------------------

@@ -115,6 +115,9 @@ class mithdraw : public engine::Component {
 
   void awake() override;
   void onDestroy() override;
+  // Counts the wait for the wallet's answer; once signed in, settles a hand-off an earlier run
+  // left open.
+  void update() override;
 
   bool IsInstalled() const;
   void CheckWalletApp();
@@ -132,9 +135,15 @@ class mithdraw : public engine::Component {
   bool DebitInFlight() const { return mbDebitInFlight; }
   const std::string& LastResult() const { return mLastResult; }
   const nlohmann::json& LastLaunch() const { return mLastLaunch; }
+  // The earlier run's hand-off being settled now ("" when none).
+  const std::string& Settling() const { return mSettling; }
 
  private:
   void ShowMessage(const std::string& pHeader, const std::string& pBody);
+  void SettleEarlierHandOff();
+  double mWaited = 0;
+  bool mbJournalChecked = false;
+  std::string mSettling;
   int mReceiver = -1;
   std::optional<Transfer> mPending;
   bool mbDebitInFlight = false;

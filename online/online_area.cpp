@@ -2,6 +2,7 @@
 
 #include "online/backend_client.h"
 #include "online/cash_out.h"
+#include "online/leaderboard_manager.h"
 #include "online/online_panels.h"
 #include "online/online_settings.h"
 #include "online/playfab_game_controller.h"
@@ -273,6 +274,7 @@ void RegisterOnlineArea() {
     if (mithdraw* w = c_wallet()) {
       out["wallet_pending"] = w->Pending() ? w->Pending()->id : std::string();
       out["wallet_result"] = w->LastResult();
+      out["wallet_settling"] = w->Settling();
       out["wallet_launch"] = w->LastLaunch();
       if (MainScriptKelvetWallet* k = w->mainScriptKelvetWallet.get()) {
         out["wallet_error"] = k->LastError();
@@ -283,6 +285,8 @@ void RegisterOnlineArea() {
         out["wallet_view"] = view;
       }
     }
+    // The top-ten board (as the trophy header button shows it; null before it was opened).
+    out["leaderboard"] = LeaderboardManager::instance ? LeaderboardManager::instance->State() : json(nullptr);
     if (ZBDLoginController* z = ZBDLoginController::instance.get()) {
       out.update(z->Mirror());
     } else {

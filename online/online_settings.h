@@ -32,6 +32,12 @@ struct OnlineSettings {
   std::string paymentRedirectUrl;
   // The key the wallet app's withdraw dialog expects (a setting, never shown to the player).
   std::string walletApiKey = "hoopvane-wallet";
+  // A hand-off the wallet app never answers is refunded after this many seconds of the game
+  // running (the game does not run while the wallet is in front).
+  double walletAnswerSeconds = 120;
+  // Where the game keeps its files (the open wallet hand-off, so that a hand-off cut short by
+  // the app's end is settled at the next start); empty: kept for this run only.
+  std::string dataDir;
   std::vector<FollowPage> followPages = {
       {"Follow us on X", "https://x.com/hoopvane", true},
       {"Join our Telegram", "https://t.me/hoopvane", true},

@@ -2,6 +2,7 @@
 
 #include "online/firebase_database_controller.h"
 #include "online/fortune_wheel.h"
+#include "online/leaderboard_manager.h"
 #include "online/tournament.h"
 #include "online/internet_checking.h"
 #include "online/time_manger.h"
@@ -659,31 +660,14 @@ void PlayfabGameController::OpenLuckyWheelPanel() {
 void PlayfabGameController::OpenLeaderboardPanel() {
   ShowPanel("LeaderboardPanel", true);
   engine::GameObject* panel = LeaderboardPanel.get();
-  SetTextIn(panel, "LeaderboardStatus", mbLoggedIn ? "Loading..." : "Offline. Sign in to see the leaderboard.");
-  for (int i = 0; i < 10; ++i)
-    if (engine::GameObject* row = FindIn(panel, fmt::format("Row{}", i))) row->setActive(false);
-  if (!mbLoggedIn) return;
-  engine::Ref<PlayfabGameController> self(this);
-  BackendClient::shared().GetLeaderboard(
-      "PlayerScore", 0, 10,
-      [self](const LeaderboardResult& r) {
-        PlayfabGameController* me = self.get();
-        if (!me) return;
-        engine::GameObject* p = me->LeaderboardPanel.get();
-        SetTextIn(p, "LeaderboardStatus", r.leaderboard.empty() ? "No scores this week yet. Play a game!" : "");
-        for (size_t i = 0; i < r.leaderboard.size() && i < 10; ++i) {
-          const LeaderboardEntry& e = r.leaderboard[i];
-          std::string name = e.displayName.value_or("Player " + e.playerId.substr(0, 4));
-          if (engine::GameObject* row = FindIn(p, fmt::format("Row{}", i))) row->setActive(true);
-          SetTextIn(p, fmt::format("Row{}Name", i), fmt::format("{}. {}", e.position + 1, name));
-          SetTextIn(p, fmt::format("Row{}Score", i), std::to_string(e.value));
-        }
-      },
-      [self](const BackendError& e) {
-        if (PlayfabGameController* me = self.get())
-          SetTextIn(me->LeaderboardPanel.get(), "LeaderboardStatus",
-                    e.isNetwork() ? "Offline. Try again later." : "The leaderboard could not be read.");
-      });
+  if (!panel) return;
+  auto* board = panel->getComponent<LeaderboardManager>();
+  if (!board) {
+    board = panel->addComponent<LeaderboardManager>();
+    board->Bind();
+  }
+  if (mbLoggedIn) board->GetTopPlayers();
+  else board->ShowOffline();
 }
 engine::GameObject* PlayfabGameController::Panel(const std::string& pName) const {
   auto it = mPanels.find(pName);

@@ -129,6 +129,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     online.enabled = options.backendUrl != "off" && options.backendUrl != "none";
     online.backendUrl = services->backendUrl;
     online.deviceId = LoadOrCreateDeviceId(options.dataDir);
+    online.dataDir = options.dataDir;
     ConfigureOnline(online);
     registerGameAreas(world, options.scriptPath.has_value() || options.headless);
   };

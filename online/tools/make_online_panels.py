@@ -272,15 +272,25 @@ def follow():
 
 
 def leaderboard():
+    """The week's top ten (rank, name, score per row), the leader's name under the title and the
+    player's own row at the bottom once they have a score."""
     rows = []
     for i in range(10):
         # Rows show once the leaderboard has been read.
-        rows.append(E(f"Row{i}", R(0.5, 1, 0, -172 - i * 40, 540, 36), active=False, children=[
-            txt(f"Row{i}Name", R(0, 0.5, 20, 0, 380, 34, pivot=(0, 0.5)), "", 24, WHITE, "middleLeft", bold=False),
-            txt(f"Row{i}Score", R(1, 0.5, -20, 0, 140, 34, pivot=(1, 0.5)), "", 24, GOLD, "middleRight"),
+        rows.append(E(f"Row{i}", R(0.5, 1, 0, -176 - i * 37, 540, 34), active=False, children=[
+            txt(f"Row{i}Rank", R(0, 0.5, 14, 0, 56, 32, pivot=(0, 0.5)), "", 22, MUTED, "middleLeft"),
+            txt(f"Row{i}Name", R(0, 0.5, 74, 0, 310, 32, pivot=(0, 0.5)), "", 22, WHITE, "middleLeft", bold=False),
+            txt(f"Row{i}Score", R(1, 0.5, -16, 0, 140, 32, pivot=(1, 0.5)), "", 22, GOLD, "middleRight"),
         ], image={"shape": "roundedRect", "radius": 10, "color": "#FFFFFF10" if i % 2 == 0 else "#FFFFFF06",
                   "raycastTarget": False}))
-    c = card(620, 620, "Top players", [close_x("LeaderboardPanel")] + rows + [
+    own = E("OwnRow", R(0.5, 0, 0, 16, 560, 42, pivot=(0.5, 0)), active=False, children=[
+        txt("URankTxt", R(0, 0.5, 12, 0, 80, 34, pivot=(0, 0.5)), "", 23, WHITE, "middleLeft"),
+        txt("UNameTxt", R(0, 0.5, 94, 0, 290, 34, pivot=(0, 0.5)), "", 23, WHITE, "middleLeft"),
+        txt("UScoreTxt", R(1, 0.5, -16, 0, 140, 34, pivot=(1, 0.5)), "", 23, GOLD, "middleRight"),
+    ], image={"shape": "roundedRect", "radius": 14, "color": "#3A86FF50", "border": 2, "borderColor": "#3A86FF",
+              "raycastTarget": False})
+    c = card(620, 620, "Top players", [close_x("LeaderboardPanel"),
+        txt("WinnerTxt", R(0.5, 1, 0, -134, 520, 32), "", 23, GOLD)] + rows + [own,
         txt("LeaderboardStatus", R(0.5, 1, 0, -260, 520, 120), "Loading...", 28, MUTED, bold=False)],
         icon="trophy", accent="#FFC21F")
     return panel("LeaderboardPanel", MODAL + 3, [c])

@@ -5,6 +5,7 @@
 #include "online_fixture.h"
 
 #include "online/internet_checking.h"
+#include "online/leaderboard_manager.h"
 #include "online/online_area.h"
 #include "online/online_settings.h"
 #include "online/playfab_game_controller.h"
@@ -131,4 +132,75 @@ TEST(OnlineController, OfflineStartThenTheBackendAppearsThenNameReferralAndBalan
   world.reset();
   server->stop();
   ConfigureOnline(OnlineSettings{});
+}
+
+// The trophy header button's board: the server's top ten of "PlayerScore" in rank order (a
+// player without a name listed under the backend id), the leader's name, and the own row only
+// once the player has scored; signed out it says so.
+TEST(OnlineController, TopTenBoardFollowsTheServersBoard) {
+  LiveServer server;
+  OnlineSettings settings;
+  settings.backendUrl = server.url();
+  settings.deviceId = "controller-board-device";
+  settings.requestTimeoutSeconds = 2;
+  ConfigureOnline(settings);
+  // Twelve rivals, 100 to 210; the one at 150 never picked a name.
+  std::string unnamedId;
+  for (int i = 0; i < 12; ++i) {
+    BackendClient rival;
+    rival.configure(server.url(), "board-rival-" + std::to_string(i));
+    rival.LoginWithCustomID(
+        true,
+        [&unnamedId, i](const LoginResult& r) {
+          if (i == 5) unnamedId = r.playerId;
+        },
+        nullptr);
+    ASSERT_TRUE(Drain(rival));
+    if (i != 5) {
+      rival.UpdateUserTitleDisplayName("Rival" + std::to_string(i), nullptr, nullptr);
+      ASSERT_TRUE(Drain(rival));
+    }
+    rival.ExecuteCloudScript("UpdateHighScore", nlohmann::json{{"amount", 100 + i * 10}}, false, nullptr, nullptr);
+    ASSERT_TRUE(Drain(rival));
+  }
+
+  auto world = std::make_unique<engine::World>();
+  PlayfabGameController* c = world->createObject("PlayfabGameController")->addComponent<PlayfabGameController>();
+  ASSERT_TRUE(StepUntil(*world, [&] { return c->LoggedIn() && Idle(c); }, 10));
+  ASSERT_FALSE(unnamedId.empty());
+  auto board = [&] {
+    c->OpenLeaderboardPanel();
+    EXPECT_TRUE(StepUntil(*world, [&] { return Idle(c); }, 5));
+    return LeaderboardManager::instance ? LeaderboardManager::instance->State() : nlohmann::json();
+  };
+  nlohmann::json b = board();
+  ASSERT_EQ(b["rows"].size(), 10u) << b.dump();
+  for (int i = 0; i < 10; ++i) {
+    const int rival = 11 - i;
+    EXPECT_EQ(b["rows"][i]["rank"], std::to_string(i + 1) + ".");
+    EXPECT_EQ(b["rows"][i]["score"], std::to_string(100 + rival * 10));
+    EXPECT_EQ(b["rows"][i]["name"], rival == 5 ? unnamedId : "Rival" + std::to_string(rival));
+  }
+  EXPECT_EQ(b["winner"], "Rival11");
+  EXPECT_TRUE(b["own"].is_null()) << "an own row before any score";
+
+  BackendClient::shared().ExecuteCloudScript("UpdateHighScore", nlohmann::json{{"amount", 155}}, false, nullptr, nullptr);
+  ASSERT_TRUE(StepUntil(*world, [&] { return Idle(c); }, 5));
+  b = board();
+  ASSERT_TRUE(b["own"].is_object()) << b.dump();
+  EXPECT_EQ(b["own"]["rank"], "7.");  // behind 210 ... 160
+  EXPECT_EQ(b["own"]["score"], "155");
+  EXPECT_EQ(b["rows"][6]["score"], "155");
+
+  // Signed out: no request, the board says why.
+  world.reset();
+  world = std::make_unique<engine::World>();
+  ConfigureOnline(OnlineSettings{});
+  c = world->createObject("PlayfabGameController")->addComponent<PlayfabGameController>();
+  StepUntil(*world, [&] { return Idle(c); }, 2);
+  b = board();
+  EXPECT_EQ(b["rows"].size(), 0u);
+  EXPECT_EQ(b["status"], "Offline. Sign in to see the leaderboard.");
+  world.reset();
+  server.server->stop();
 }

@@ -2,76 +2,19 @@
 // real game binary against its embedded server on the script's clock: sign-in through the
 // sandbox with the headless browser, a cash-out to the day's limit, the cooldown, the next UTC
 // day; the hand-off form's messages, a hand-off that succeeds and one that fails and is refunded.
-#include <nlohmann/json.hpp>
+#include "scripted_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-using json = nlohmann::json;
+using namespace scriptedrun;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GameRun {
-  int exit = -1;
-  json report;
-  std::string output;
-};
-
-class Scratch {
- public:
-  Scratch() {
-    static int n = 0;
-    path_ = fs::temp_directory_path() / ("hv-cashout-run-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::create_directories(path_ / "data");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-GameRun Play(const Scratch& dir, const json& script) {
-  const fs::path scriptPath = dir.path() / "script.json";
-  const fs::path reportPath = dir.path() / "report.json";
-  std::ofstream(scriptPath) << script.dump(1);
-  fs::remove(reportPath);
-  const std::string cmd = std::string(HV_GAME_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                          " --script " + scriptPath.string() + " --report " + reportPath.string() + " 2>&1";
-  GameRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(reportPath);
-  if (in) r.report = json::parse(in, nullptr, false);
-  return r;
-}
-
-std::string Tail(const std::string& s) { return s.size() > 4000 ? s.substr(s.size() - 4000) : s; }
-
-bool Has(const json& list, const std::string& name) {
-  for (const json& v : list)
-    if (v == name) return true;
-  return false;
-}
 
 // Gives the player of the data directory's server a balance, as play would have earned it.
 void SetBalances(const Scratch& dir, int points, int64_t kvtMicro) {
@@ -245,4 +188,60 @@ TEST(ScriptedCashOut, WalletFormMessagesAndHandOffsThatSucceedOrAreRefunded) {
   EXPECT_EQ(s["refunded"]["online"]["points"], 50) << s["refunded"]["online"].dump();
   EXPECT_EQ(s["refunded"]["online"]["wallet_result"], "failed");
   EXPECT_EQ(s["refunded"]["online"]["wallet_pending"], "");
+}
+
+// A hand-off the wallet app never answers: cut short by the app's end, it is refunded at the next
+// start once signed in; left unanswered while the game runs, it is refunded after the wait, and a
+// late answer changes nothing.
+TEST(ScriptedCashOut, HandOffsTheWalletNeverAnswersAreRefunded) {
+  Scratch dir;
+  json first = Start("2026-12-23T10:00:00Z");
+  first["events"] = json::array({kMenu, kIdle});
+  GameRun r0 = Play(dir, first);
+  ASSERT_EQ(r0.exit, 0) << Tail(r0.output);
+  SetBalances(dir, 50, 0);
+  const fs::path journal = dir.path() / "data" / "wallet-transfer.json";
+
+  auto handOff = [](const char* sats) {
+    return json::array({kMenu, kIdle, {{"click", "OpenWithdrawPanel"}}, {{"click", "OpenKelvetWallet"}},
+                        {{"click", "SelectSats"}}, {{"type", json::array({"withdrawlAmountInput", sats})}},
+                        {{"click", "AmountValidate"}}, kIdle, {{"snapshot", "out"}}});
+  };
+  json cut = Start("2026-12-23T10:05:00Z");
+  cut["wallet_app"] = true;
+  cut["events"] = handOff("20");
+  GameRun c = Play(dir, cut);
+  ASSERT_EQ(c.exit, 0) << Tail(c.output);
+  const json& out = c.report["snapshots"]["out"]["online"];
+  ASSERT_NE(out["wallet_pending"], "") << out.dump();
+  EXPECT_EQ(out["points"], 30);
+  ASSERT_TRUE(fs::exists(journal)) << "the open hand-off was not kept";
+
+  json next = Start("2026-12-23T10:20:00Z");
+  next["events"] = json::array({kMenu, kIdle, {{"wait", 0.5}}, kIdle, {{"snapshot", "settled"}}});
+  GameRun n = Play(dir, next);
+  ASSERT_EQ(n.exit, 0) << Tail(n.output);
+  EXPECT_EQ(n.report["snapshots"]["settled"]["online"]["points"], 50) << n.report["snapshots"]["settled"]["online"].dump();
+  EXPECT_EQ(n.report["snapshots"]["settled"]["online"]["wallet_settling"], "");
+  EXPECT_FALSE(fs::exists(journal)) << "the settled hand-off is still kept";
+
+  json waiting = Start("2026-12-23T10:30:00Z");
+  waiting["wallet_app"] = true;
+  waiting["events"] = handOff("10");
+  for (const json& e : json::array({{{"wait", 100}}, {{"snapshot", "stillWaiting"}}, {{"wait", 25}}, kIdle,
+                                    {{"snapshot", "timedOut"}},
+                                    {{"native", {{"object", "mithdraw"}, {"method", "TransactionSuccessful"}, {"text", "late"}}}},
+                                    {{"wait", 0.1}}, kIdle, {{"snapshot", "late"}}}))
+    waiting["events"].push_back(e);
+  GameRun w = Play(dir, waiting);
+  ASSERT_EQ(w.exit, 0) << Tail(w.output);
+  const json& s = w.report["snapshots"];
+  EXPECT_EQ(s["out"]["online"]["points"], 40);
+  EXPECT_NE(s["stillWaiting"]["online"]["wallet_pending"], "") << "refunded before the wait was over";
+  EXPECT_EQ(s["timedOut"]["online"]["wallet_pending"], "");
+  EXPECT_EQ(s["timedOut"]["online"]["wallet_result"], "failed");
+  EXPECT_EQ(s["timedOut"]["online"]["points"], 50) << s["timedOut"]["online"].dump();
+  EXPECT_EQ(s["late"]["online"]["points"], 50);
+  EXPECT_EQ(s["late"]["online"]["wallet_result"], "failed");
+  EXPECT_FALSE(fs::exists(journal));
 }

@@ -1,77 +1,15 @@
 // The online panels driven through scripted play in the real game binary, headless, against
 // its embedded backend on the script's clock: a first start to the name and referral panels,
 // balances after the visit reward, the share texts, and an offline start.
-#include <nlohmann/json.hpp>
+#include "scripted_run.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-using json = nlohmann::json;
+using namespace scriptedrun;
 namespace fs = std::filesystem;
-
-namespace {
-
-struct GameRun {
-  int exit = -1;
-  json report;
-  std::string output;
-};
-
-class Scratch {
- public:
-  Scratch() {
-    static int n = 0;
-    path_ = fs::temp_directory_path() / ("hv-online-run-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::create_directories(path_ / "data");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-GameRun Play(const Scratch& dir, const json& script, const std::string& extra = "") {
-  const fs::path scriptPath = dir.path() / "script.json";
-  const fs::path reportPath = dir.path() / "report.json";
-  std::ofstream(scriptPath) << script.dump(1);
-  fs::remove(reportPath);
-  const std::string cmd = std::string(HV_GAME_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                          " --script " + scriptPath.string() + " --report " + reportPath.string() + " " + extra +
-                          " 2>&1";
-  GameRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(reportPath);
-  if (in) r.report = json::parse(in, nullptr, false);
-  return r;
-}
-
-bool Has(const json& list, const std::string& name) {
-  for (const json& v : list)
-    if (v == name) return true;
-  return false;
-}
-
-std::string Tail(const std::string& s) { return s.size() > 3000 ? s.substr(s.size() - 3000) : s; }
-
-}  // namespace
 
 TEST(ScriptedOnline, FirstStartNameReferralVisitRewardAndShare) {
   Scratch dir;

@@ -5,56 +5,25 @@
 #include "online_fixture.h"
 
 #include "online/backend_records.h"
+#include "scripted_run.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 using namespace onlinetest;
+using scriptedrun::GameRun;
+using scriptedrun::Play;
+using scriptedrun::Tail;
 
 namespace {
-
-struct GameRun {
-  int exit = -1;
-  json report;
-  std::string output;
-};
-
-GameRun Play(const TempDir& dir, const json& script, const std::string& extra = "") {
-  const fs::path scriptPath = dir.path() / "script.json";
-  const fs::path reportPath = dir.path() / "report.json";
-  fs::create_directories(dir.path() / "data");
-  std::ofstream(scriptPath) << script.dump(1);
-  fs::remove(reportPath);
-  const std::string cmd = std::string(HV_GAME_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                          " --script " + scriptPath.string() + " --report " + reportPath.string() + " " + extra +
-                          " 2>&1";
-  GameRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  const int status = ::pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(reportPath);
-  if (in) r.report = json::parse(in, nullptr, false);
-  return r;
-}
-
-std::string Tail(const std::string& s) { return s.size() > 4000 ? s.substr(s.size() - 4000) : s; }
 
 template <typename T>
 struct Outcome {

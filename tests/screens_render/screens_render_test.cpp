@@ -272,6 +272,23 @@ const std::vector<State>& States() {
         {"Bar/KelvetChip/HeaderKelvet", "1234.56 KVT"},
         {"LeaderboardTimerBtn/OpenTournament/TimerLabel", "Tournament"},
         {"LeaderboardTimerBtn/OpenTournament/TimerBox/_menuSecondsText", "59"}}},
+      {"TopTen", "ui/online/LeaderboardPanel.json", {},
+       [](ScreenStage& s) {
+         PanelTexts texts{{"WinnerTxt", "Christopher_Montgo"}, {"URankTxt", "128."},
+                          {"UNameTxt", HeaderNameText("Christopher_Montgomery99")}, {"UScoreTxt", "98765"},
+                          {"LeaderboardStatus", ""}};
+         std::vector<std::string> show{"OwnRow"};
+         const char* names[] = {"Christopher_Montgo", "Hooper", "Zoe-Ann Whitaker", "LongShotLarry_1999", "Mia",
+                                "E1F81DD27C47E2AE", "Sam", "Ava Lindqvist", "Noah_the_Dunker", "Li Wei"};
+         for (int i = 0; i < 10; ++i) {
+           show.push_back(fmt::format("Row{}", i));
+           texts.push_back({fmt::format("Row{}Rank", i), fmt::format("{}.", i + 1)});
+           texts.push_back({fmt::format("Row{}Name", i), names[i]});
+           texts.push_back({fmt::format("Row{}Score", i), std::to_string(1234567 - i * 98765)});
+         }
+         return Written(show, texts)(s);
+       },
+       {{"Card/Row9/Row9Name", "Li Wei"}, {"Card/OwnRow/URankTxt", "128."}, {"Card/WinnerTxt", "Christopher"}}},
       {"MonthlyBoard", "ui/online/TournamentPanel.json", {},
        Written({"LeaderboardPanel", "Row0", "Row1", "Row2", "Row3", "Row4", "Row0Prize"}, BoardTexts()),
        {{"Card/LeaderboardPanel/PrizeRow/WinnerTxt", "80000 SATS"},
