@@ -28,8 +28,8 @@ std::string Row::str(size_t i) const {
     return {};
 }
 
-std::unique_ptr<Database> openDatabase(const std::string& url) {
-    if (url.rfind("sqlite:", 0) == 0) return openSqlite(url.substr(7));
+std::unique_ptr<Database> openDatabase(const std::string& url, const OpenOptions& options) {
+    if (url.rfind("sqlite:", 0) == 0) return openSqlite(url.substr(7), options.sqliteFlushEachCommit);
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return openPostgres(url);
     throw std::invalid_argument("database must be sqlite:PATH or postgresql://...");
 }

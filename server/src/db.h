@@ -68,9 +68,13 @@ public:
     virtual std::recursive_mutex* writeGate() { return nullptr; }
 };
 
+struct OpenOptions {
+    bool sqliteFlushEachCommit = false;  // SQLite: synchronous=FULL instead of NORMAL
+};
+
 // "sqlite:PATH" or "postgresql://..." / "postgres://...".
-std::unique_ptr<Database> openDatabase(const std::string& url);
-std::unique_ptr<Database> openSqlite(const std::string& path);
+std::unique_ptr<Database> openDatabase(const std::string& url, const OpenOptions& options = {});
+std::unique_ptr<Database> openSqlite(const std::string& path, bool flushEachCommit = false);
 std::unique_ptr<Database> openPostgres(const std::string& uri);
 
 class Pool {

@@ -88,7 +88,8 @@ public:
     // instead of polling SQLite's busy handler, which sleeps in steps of up to 100 ms. The store
     // takes it before it leases a connection for a write (Database::writeGate), so a queued
     // writer holds no connection that a reader could use; begin() takes it again (recursively).
-    SqliteConnection(const std::string& path, std::recursive_mutex* writeLock, Checkpointer* checkpointer)
+    SqliteConnection(const std::string& path, std::recursive_mutex* writeLock, Checkpointer* checkpointer,
+                     bool flushEachCommit)
         : writeLock_(writeLock) {
         int rc = sqlite3_open_v2(path.c_str(), &h_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -99,11 +100,13 @@ public:
             throw err;
         }
         sqlite3_busy_timeout(h_, 10000);
-        // NORMAL: a commit is in the journal file before it returns (a killed server loses
-        // nothing it answered); the journal is flushed to the disk at each checkpoint, so a crash
-        // of the machine itself can lose what was committed since. FULL (a flush per commit) cost
-        // two thirds of the throughput on a busy disk; see docs/RELIABILITY.md.
-        script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // NORMAL (default): a commit is in the journal file before it returns (a killed server
+        // loses nothing it answered); the journal is flushed to the disk at each checkpoint, so a
+        // crash of the machine itself can lose what was committed since. FULL (--sqlite-sync
+        // full): flushed at every commit; it cost two thirds of the throughput on a busy disk
+        // even with grouped commits; see docs/RELIABILITY.md.
+        script(flushEachCommit ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                               : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         // Replaces the automatic checkpoint, which the committing writer would run itself.
         sqlite3_wal_hook(
             h_,
@@ -242,11 +245,12 @@ private:
 
 class SqliteDatabase final : public Database {
 public:
-    explicit SqliteDatabase(std::string path) : path_(std::move(path)), checkpointer_(path_) {
+    SqliteDatabase(std::string path, bool flushEachCommit)
+        : path_(std::move(path)), flushEachCommit_(flushEachCommit), checkpointer_(path_) {
         if (path_.empty()) throw std::invalid_argument("sqlite: empty path");
     }
     std::unique_ptr<Connection> connect() override {
-        return std::make_unique<SqliteConnection>(path_, &writeLock_, &checkpointer_);
+        return std::make_unique<SqliteConnection>(path_, &writeLock_, &checkpointer_, flushEachCommit_);
     }
     std::recursive_mutex* writeGate() override { return &writeLock_; }
     Dialect dialect() const override { return Dialect::Sqlite; }
@@ -254,12 +258,15 @@ public:
 
 private:
     std::string path_;
+    bool flushEachCommit_;
     std::recursive_mutex writeLock_;
     Checkpointer checkpointer_;  // after the path; connections (closed first) call into it
 };
 
 }  // namespace
 
-std::unique_ptr<Database> openSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> openSqlite(const std::string& path, bool flushEachCommit) {
+    return std::make_unique<SqliteDatabase>(path, flushEachCommit);
+}
 
 }  // namespace hv::server::db

@@ -218,7 +218,7 @@ Service::Service(const Settings& s)
       playerLimit_(s.ratePerSecond, s.rateBurst), loginLimit_(s.loginPerSecond, s.loginBurst),
       addPointLimit(static_cast<double>(s.addPointPerMinute) / 60.0, static_cast<double>(s.addPointPerMinute)) {
     log_ = std::make_unique<Logger>(s.logLevel, s.logSink, clock_);
-    store_ = std::make_unique<Store>(db::openDatabase(s.db), s.dbPoolSize);
+    store_ = std::make_unique<Store>(db::openDatabase(s.db, {s.sqliteFlushEachCommit}), s.dbPoolSize);
     store_->migrate();
     sandbox_ = std::make_unique<Sandbox>(*store_, settings_, clock_);
     if (s.paymentBaseUrl.empty())

@@ -191,6 +191,15 @@ bool setSandbox(Settings& s, const std::string& v, std::string& e) {
     }
     return true;
 }
+bool setSqliteSync(Settings& s, const std::string& v, std::string& e) {
+    if (v == "normal" || v == "full") {
+        s.sqliteFlushEachCommit = v == "full";
+        return true;
+    }
+    e = "expected normal or full";
+    return false;
+}
+
 bool setLogLevel(Settings& s, const std::string& v, std::string& e) {
     static const std::pair<const char*, LogLevel> kLevels[] = {
         {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warn", LogLevel::Warn},
@@ -210,8 +219,15 @@ const Option kOptions[] = {
     {"listen", "HOST:PORT", "address to listen on (default 127.0.0.1:8787; port 0 picks a free one)", setListen},
     {"db", "URL", "sqlite:PATH (default sqlite:hoopvane-server.db, created on first start) or postgresql://...",
      setDb},
-    {"threads", "N", "request threads (default 64)", setThreads},
+    {"threads", "N",
+     "request threads (default 64; about one a core runs at a time, the others stand by for requests "
+     "waiting on the payment service)",
+     setThreads},
     {"db-pool", "N", "database connections (default 32)", setPool},
+    {"sqlite-sync", "MODE",
+     "normal (default: the journal is flushed at checkpoints; a killed server loses nothing it answered) or full "
+     "(flushed at every commit: a crash of the machine loses nothing answered either; slower)",
+     setSqliteSync},
     {"max-body-bytes", "N", "largest accepted request body (default 65536)", setBody},
     {"keep-alive", "SECONDS", "how long an idle connection stays open (default 2)", setKeepAlive},
     {"request-timeout", "SECONDS", "time a whole request (head and body) may take to arrive (default 10)",

@@ -121,6 +121,19 @@ TEST_P(GroupCommit, TheJournalIsCopiedBackIntoTheFileWhileWritesGoOn) {
     EXPECT_TRUE(copied) << "database file still " << std::filesystem::file_size(path) << " bytes (was " << before << ")";
 }
 
+// --sqlite-sync: every connection of the store flushes at each commit (FULL) or at checkpoints
+// (NORMAL, the default).
+TEST_P(GroupCommit, EveryConnectionFlushesAsTheSettingSays) {
+    if (GetParam() == Backend::Postgres) GTEST_SKIP() << "a SQLite setting";
+    for (const auto& [flush, mode] : {std::pair{false, 1}, std::pair{true, 2}}) {
+        auto database = db::openDatabase(dbUrl_, {flush});
+        for (int i = 0; i < 2; ++i) {
+            auto conn = database->connect();
+            EXPECT_EQ(conn->exec("PRAGMA synchronous").rows.at(0).i64(0), mode) << "flush at every commit: " << flush;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GroupCommit, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 
 }  // namespace

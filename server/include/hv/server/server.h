@@ -55,6 +55,10 @@ struct Settings {
     // Storage: "sqlite:PATH" or "postgresql://..." (any libpq connection URI).
     std::string db = "sqlite:hoopvane-server.db";
     int dbPoolSize = 32;
+    // SQLite only. false: the journal is flushed to the disk at checkpoints (a killed server
+    // loses nothing it answered; a crash of the machine can lose what was committed since the
+    // last checkpoint). true: flushed at every commit, so not even that is lost (slower).
+    bool sqliteFlushEachCommit = false;
 
     // Sessions.
     int64_t ticketLifetimeSeconds = 24 * 3600;
