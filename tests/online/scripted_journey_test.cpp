@@ -272,6 +272,30 @@ TEST(ScriptedJourney, TournamentTutorialThenBalanceViews) {
   }
 }
 
+// The 4 s tutorial does not wait for the first-start cards: it is shown (and counted) at 4 s
+// while they are still up, beneath them; a tap before then opens the tournament at once.
+TEST(ScriptedJourney, TournamentTutorialAtFourSecondsEvenUnderTheFirstStartCards) {
+  Scratch dir;
+  GameRun r = Play(dir, Script("2026-12-23T10:00:00Z",
+                               json::array({kMenu, Wait(0.5), Snap("early"), Wait(4.5), kIdle, Snap("later")})));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  EXPECT_FALSE(Has(s["early"]["panels"], "leaderboardTutorial"));
+  EXPECT_TRUE(s["early"]["prefs"].value("TutorailData", 0) == 0);
+  EXPECT_TRUE(Has(s["later"]["panels"], "leaderboardTutorial")) << s["later"]["panels"].dump();
+  EXPECT_TRUE(Has(s["later"]["panels"], "UserNamePanel"));
+  EXPECT_EQ(s["later"]["prefs"]["TutorailData"], 1);
+
+  Scratch quick;
+  GameRun t = Play(quick, Script("2026-12-23T10:00:00Z",
+                                 json::array({kMenu, kIdle, Wait(1.5), Click("OpenTournament"), kIdle, Wait(0.2),
+                                              Snap("tap")})));
+  ASSERT_EQ(t.exit, 0) << Tail(t.output);
+  const json& tap = t.report["snapshots"]["tap"];
+  EXPECT_TRUE(Has(tap["panels"], "TournamentPanel")) << tap["panels"].dump();
+  EXPECT_FALSE(Has(tap["panels"], "leaderboardTutorial"));
+}
+
 // Each spin stops on the piece the server drew and paid: the points move by what it paid, the
 // pop-up shows, claiming re-enables the turn; a spin during the server's cooldown pays nothing
 // and says so; after the cooldown the next spin goes.
