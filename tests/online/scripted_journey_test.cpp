@@ -199,7 +199,7 @@ TEST(ScriptedJourney, PaymentSignInStaleAndReplayedLinksThenCashOutOfEarnedSats)
                                              {{"deep_link", redirect + "?code=abc&state=" + firstState}}, kIdle,
                                              Snap("stale"), {{"browser", "follow"}}, kIdle, Wait(0.2), kIdle,
                                              Snap("linked"), Click("WithdrawAll"), kIdle, Wait(0.3), kIdle,
-                                             Snap("paid"), Click("WithdrawAll"), kIdle, Wait(0.3), kIdle,
+                                             Snap("paid"), Click("Withdraw"), kIdle, Wait(0.3), kIdle,
                                              Snap("empty")})));
   ASSERT_EQ(link.exit, 0) << Tail(link.output);
   const json& l = link.report["snapshots"];
@@ -210,6 +210,7 @@ TEST(ScriptedJourney, PaymentSignInStaleAndReplayedLinksThenCashOutOfEarnedSats)
   EXPECT_EQ(l["paid"]["online"]["sats_redeemed"], earned);
   EXPECT_EQ(l["paid"]["online"]["cashout_redeemed_today"], earned);
   EXPECT_EQ(l["paid"]["online"]["cashout_cooldown"], false);
+  // "Withdraw" (the same cash-out by the other method's name) with nothing left.
   EXPECT_EQ(l["empty"]["online"]["cashout_notice"], "NOT ENOUGH BALANCE!");
   EXPECT_EQ(l["empty"]["online"]["sats_redeemed"], earned);
   const std::string used = link.report["browser_follow"]["location"];
@@ -304,7 +305,7 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
   json events = json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenLuckyWheelPanel"), kIdle,
                              Snap("open"), Click("Spin"), Wait(0.2), kIdle, Wait(5.5), kIdle, Snap("stopped"),
                              Click("ClaimReward"), kIdle, Wait(0.3), Snap("claimed"), Click("Spin"), Wait(0.2), kIdle,
-                             Wait(0.5), Snap("cooling"), {{"clock_advance", 3700}}, Wait(0.2), Click("Spin"),
+                             Wait(0.5), Snap("cooling"), {{"clock_advance", 3700}}, Wait(0.2), Click("TurnWheel"),
                              Wait(0.2), kIdle, Wait(5.5), kIdle, Snap("stopped2")});
   GameRun r = Play(dir, Script("2026-12-23T10:00:00Z", events));
   ASSERT_EQ(r.exit, 0) << Tail(r.output);
@@ -337,9 +338,21 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
   EXPECT_EQ(cool["wheel"]["spins_left"], spins - 1);
   ASSERT_FALSE(s["cooling"]["toasts"].empty());
 
+  // The turn button's own method name turns the wheel as well.
   const json& stop2 = s["stopped2"]["online"]["wheel"];
   EXPECT_EQ(stop2["spins_left"], spins - 2) << stop2.dump();
   const json& piece2 = open["pieces"][stop2["server_index"].get<int>()];
   const int paid2 = piece2["category"] == "Money" ? piece2["amount"].get<int>() : 0;
   EXPECT_EQ(s["stopped2"]["online"]["points"], s["claimed"]["online"]["points"].get<int>() + paid2);
+
+  // While the wheel turns, neither name of the turn button can be clicked.
+  for (const char* name : {"Spin", "TurnWheel"}) {
+    SCOPED_TRACE(name);
+    Scratch busy;
+    GameRun b = Play(busy, Script("2026-12-23T10:00:00Z",
+                                  json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenLuckyWheelPanel"),
+                                               kIdle, Click("TurnWheel"), Wait(0.2), kIdle, Wait(1), Click(name)})));
+    EXPECT_EQ(b.exit, 4) << Tail(b.output);
+    EXPECT_EQ(b.report["online"]["wheel"]["spins_left"], spins - 1);
+  }
 }
