@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace scriptedrun;
@@ -355,4 +356,39 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
     EXPECT_EQ(b.exit, 4) << Tail(b.output);
     EXPECT_EQ(b.report["online"]["wheel"]["spins_left"], spins - 1);
   }
+}
+
+// A whole Arcade game by a player who never named themselves: at game over the best score goes
+// to the backend, and the top-ten board lists the player under the backend id.
+TEST(ScriptedJourney, GameOverScoreReachesTheBoardUnderTheBackendId) {
+  std::ifstream in(std::string(HV_SOURCE_DIR) + "/content/scripts/playthrough/arcade_game.json");
+  json game = json::parse(in, nullptr, false);
+  ASSERT_TRUE(game.is_object());
+  game["clock"] = "2026-12-23T10:10:00Z";
+  game["events"].push_back(kIdle);
+  game["events"].push_back(Wait(1));
+  game["events"].push_back(kIdle);
+  Scratch dir;
+  GameRun g = Play(dir, game);
+  ASSERT_EQ(g.exit, 0) << Tail(g.output);
+  const int best = g.report["prefs"].value("BestScoreArcade", 0);
+  ASSERT_GT(best, 0);
+  const std::string id = g.report["online"]["player_id"];
+  EXPECT_EQ(g.report["online"]["display_name"], "");
+  bool posted = false;
+  for (const json& l : g.report["log"]) posted = posted || l == "Score posted to leaderboard: PlayerScore";
+  EXPECT_TRUE(posted);
+
+  GameRun r = Play(dir, Script("2026-12-23T10:20:00Z",
+                               json::array({kMenu, kIdle, Wait(1.5), Click("OpenLeaderboardPanel"), kIdle, Wait(0.5),
+                                            Snap("board")})));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& board = r.report["snapshots"]["board"];
+  EXPECT_TRUE(Has(board["panels"], "LeaderboardPanel"));
+  const json& rows = board["online"]["leaderboard"]["rows"];
+  ASSERT_EQ(rows.size(), 1u) << rows.dump();
+  EXPECT_EQ(rows[0]["name"], id);
+  EXPECT_EQ(rows[0]["rank"], "1.");
+  EXPECT_EQ(rows[0]["score"], std::to_string(best));
+  EXPECT_EQ(board["online"]["leaderboard"]["winner"], id);
 }
