@@ -392,3 +392,52 @@ TEST(ScriptedJourney, GameOverScoreReachesTheBoardUnderTheBackendId) {
   EXPECT_EQ(rows[0]["score"], std::to_string(best));
   EXPECT_EQ(board["online"]["leaderboard"]["winner"], id);
 }
+
+namespace {
+void SetPoints(const Scratch& dir, int points) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "data" / "server.db").string().c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE players SET pt = " + std::to_string(points);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+}  // namespace
+
+// 100 sats cashed out in the morning; later 150 more: the cash-out asks for the 100 left of the
+// day's 200, the day's total reaches the limit and the cooldown starts with that payment.
+TEST(ScriptedJourney, CashOutAsksForWhatIsLeftOfTheDayAndTheLimitStartsTheCooldown) {
+  Scratch dir;
+  GameRun first = Play(dir, Script("2026-12-23T10:00:00Z", json::array({kMenu, kIdle})));
+  ASSERT_EQ(first.exit, 0) << Tail(first.output);
+  auto cashOut = [&](const char* clock) {
+    return Play(dir, Script(clock, json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenWithdrawPanel"),
+                                                kIdle, Snap("opened"), Click("WithdrawAll"), kIdle,
+                                                {{"browser", "follow"}}, kIdle, Wait(0.3), kIdle,
+                                                Click("WithdrawAll"), kIdle, Wait(0.3), kIdle, Snap("paid")})));
+  };
+  SetPoints(dir, 100);
+  GameRun morning = cashOut("2026-12-23T10:05:00Z");
+  ASSERT_EQ(morning.exit, 0) << Tail(morning.output);
+  const json& m = morning.report["snapshots"]["paid"]["online"];
+  EXPECT_EQ(m["points"], 0);
+  EXPECT_EQ(m["cashout_redeemed_today"], 100);
+  EXPECT_EQ(m["cashout_cooldown"], false);
+
+  SetPoints(dir, 150);
+  GameRun later = cashOut("2026-12-23T10:10:00Z");
+  ASSERT_EQ(later.exit, 0) << Tail(later.output);
+  const json& o = later.report["snapshots"]["opened"]["online"];
+  EXPECT_EQ(o["points"], 150);
+  EXPECT_EQ(o["cashout_redeemed_today"], 100);
+  const json& p = later.report["snapshots"]["paid"]["online"];
+  EXPECT_EQ(p["points"], 50);
+  EXPECT_EQ(p["cashout_redeemed_today"], 200);
+  EXPECT_EQ(p["sats_redeemed"], 200);
+  EXPECT_EQ(p["cashout_cooldown"], true);
+  EXPECT_EQ(p["cashout_label"].get<std::string>().rfind("Come back in ", 0), 0u) << p["cashout_label"];
+  bool asked = false;
+  for (const json& l : later.report["log"]) asked = asked || l == "satoshiToDetuct: 100";
+  EXPECT_TRUE(asked);
+}
