@@ -90,11 +90,23 @@ void OnlinePanel::WireButtons() {
       if (w.get() == b) seen = true;
     if (seen) continue;
     wired_.emplace_back(b);
+    if (engine::Transform* up = b->gameObject().transform().parent())
+      if (auto* outer = up->gameObject().getComponent<engine::Button>()) {
+        aliases_.emplace_back(engine::Ref<engine::Component>(b), engine::Ref<engine::Component>(outer));
+        b->setInteractable(outer->interactable());
+      }
     engine::Ref<engine::GameObject> obj(&b->gameObject());
     b->onClick.add([obj] {
       if (engine::GameObject* o = obj.get()) OnlineActions::Run(o->name(), *o);
     });
   }
+}
+
+void OnlinePanel::update() {
+  for (auto& [inner, outer] : aliases_)
+    if (auto* i = static_cast<engine::Button*>(inner.get()))
+      if (auto* o = static_cast<engine::Button*>(outer.get()))
+        if (i->interactable() != o->interactable()) i->setInteractable(o->interactable());
 }
 
 void RegisterOnlineTemplateKeys() {

@@ -53,9 +53,14 @@ class OnlinePanel : public engine::Component {
   void awake() override;
   // Buttons added below after awake (rows of a list) get wired here.
   void WireButtons();
+  // A button inside another button is a second name for it (the method's own name beside the
+  // button's, for example "TurnWheel" inside "Spin"): it fills the outer one and follows its
+  // interactable state every frame.
+  void update() override;
 
  private:
   std::vector<engine::Ref<engine::Component>> wired_;
+  std::vector<std::pair<engine::Ref<engine::Component>, engine::Ref<engine::Component>>> aliases_;  // inner, outer buttons
 };
 
 // Registers the "landscape" element key; once, before panel templates load.

@@ -147,7 +147,8 @@ void MyLeaderboardManager::start() {
   if (PlayfabGameController* c = PlayfabGameController::Instance.get())
     c->tournamentType = TournamentType::WEEKLY;  // the menu's tournament until the player picks another
   if (!OnlineSettings::current().enabled) return;
-  // 4 s into the first run the tutorial shows, once the first-start cards are out of the way.
+  // 4 s into the first run the tutorial shows; its card sits under the first-start cards, so
+  // the player meets it once those are closed.
   mTutorialAt = world().time().unscaledTime + 4.0;
 }
 
@@ -155,11 +156,6 @@ void MyLeaderboardManager::TutorialCheck() {
   if (mTutorialAt < 0 || world().time().unscaledTime < mTutorialAt) return;
   PlayfabGameController* c = PlayfabGameController::Instance.get();
   if (!c) return;
-  for (const std::string& shown : c->ShownPanels())
-    if (shown != "loding_canva" && shown != "InternetConnectionPanel") {
-      mTutorialAt = world().time().unscaledTime + 0.5;  // another card is up: a little later
-      return;
-    }
   mTutorialAt = -1;
   engine::Prefs& prefs = world().prefs();
   if (prefs.getInt(kTutorialKey) == 0) {

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace scriptedrun;
@@ -199,7 +200,7 @@ TEST(ScriptedJourney, PaymentSignInStaleAndReplayedLinksThenCashOutOfEarnedSats)
                                              {{"deep_link", redirect + "?code=abc&state=" + firstState}}, kIdle,
                                              Snap("stale"), {{"browser", "follow"}}, kIdle, Wait(0.2), kIdle,
                                              Snap("linked"), Click("WithdrawAll"), kIdle, Wait(0.3), kIdle,
-                                             Snap("paid"), Click("WithdrawAll"), kIdle, Wait(0.3), kIdle,
+                                             Snap("paid"), Click("Withdraw"), kIdle, Wait(0.3), kIdle,
                                              Snap("empty")})));
   ASSERT_EQ(link.exit, 0) << Tail(link.output);
   const json& l = link.report["snapshots"];
@@ -210,6 +211,7 @@ TEST(ScriptedJourney, PaymentSignInStaleAndReplayedLinksThenCashOutOfEarnedSats)
   EXPECT_EQ(l["paid"]["online"]["sats_redeemed"], earned);
   EXPECT_EQ(l["paid"]["online"]["cashout_redeemed_today"], earned);
   EXPECT_EQ(l["paid"]["online"]["cashout_cooldown"], false);
+  // "Withdraw" (the same cash-out by the other method's name) with nothing left.
   EXPECT_EQ(l["empty"]["online"]["cashout_notice"], "NOT ENOUGH BALANCE!");
   EXPECT_EQ(l["empty"]["online"]["sats_redeemed"], earned);
   const std::string used = link.report["browser_follow"]["location"];
@@ -272,6 +274,30 @@ TEST(ScriptedJourney, TournamentTutorialThenBalanceViews) {
   }
 }
 
+// The 4 s tutorial does not wait for the first-start cards: it is shown (and counted) at 4 s
+// while they are still up, beneath them; a tap before then opens the tournament at once.
+TEST(ScriptedJourney, TournamentTutorialAtFourSecondsEvenUnderTheFirstStartCards) {
+  Scratch dir;
+  GameRun r = Play(dir, Script("2026-12-23T10:00:00Z",
+                               json::array({kMenu, Wait(0.5), Snap("early"), Wait(4.5), kIdle, Snap("later")})));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  EXPECT_FALSE(Has(s["early"]["panels"], "leaderboardTutorial"));
+  EXPECT_TRUE(s["early"]["prefs"].value("TutorailData", 0) == 0);
+  EXPECT_TRUE(Has(s["later"]["panels"], "leaderboardTutorial")) << s["later"]["panels"].dump();
+  EXPECT_TRUE(Has(s["later"]["panels"], "UserNamePanel"));
+  EXPECT_EQ(s["later"]["prefs"]["TutorailData"], 1);
+
+  Scratch quick;
+  GameRun t = Play(quick, Script("2026-12-23T10:00:00Z",
+                                 json::array({kMenu, kIdle, Wait(1.5), Click("OpenTournament"), kIdle, Wait(0.2),
+                                              Snap("tap")})));
+  ASSERT_EQ(t.exit, 0) << Tail(t.output);
+  const json& tap = t.report["snapshots"]["tap"];
+  EXPECT_TRUE(Has(tap["panels"], "TournamentPanel")) << tap["panels"].dump();
+  EXPECT_FALSE(Has(tap["panels"], "leaderboardTutorial"));
+}
+
 // Each spin stops on the piece the server drew and paid: the points move by what it paid, the
 // pop-up shows, claiming re-enables the turn; a spin during the server's cooldown pays nothing
 // and says so; after the cooldown the next spin goes.
@@ -280,7 +306,7 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
   json events = json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenLuckyWheelPanel"), kIdle,
                              Snap("open"), Click("Spin"), Wait(0.2), kIdle, Wait(5.5), kIdle, Snap("stopped"),
                              Click("ClaimReward"), kIdle, Wait(0.3), Snap("claimed"), Click("Spin"), Wait(0.2), kIdle,
-                             Wait(0.5), Snap("cooling"), {{"clock_advance", 3700}}, Wait(0.2), Click("Spin"),
+                             Wait(0.5), Snap("cooling"), {{"clock_advance", 3700}}, Wait(0.2), Click("TurnWheel"),
                              Wait(0.2), kIdle, Wait(5.5), kIdle, Snap("stopped2")});
   GameRun r = Play(dir, Script("2026-12-23T10:00:00Z", events));
   ASSERT_EQ(r.exit, 0) << Tail(r.output);
@@ -313,9 +339,105 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
   EXPECT_EQ(cool["wheel"]["spins_left"], spins - 1);
   ASSERT_FALSE(s["cooling"]["toasts"].empty());
 
+  // The turn button's own method name turns the wheel as well.
   const json& stop2 = s["stopped2"]["online"]["wheel"];
   EXPECT_EQ(stop2["spins_left"], spins - 2) << stop2.dump();
   const json& piece2 = open["pieces"][stop2["server_index"].get<int>()];
   const int paid2 = piece2["category"] == "Money" ? piece2["amount"].get<int>() : 0;
   EXPECT_EQ(s["stopped2"]["online"]["points"], s["claimed"]["online"]["points"].get<int>() + paid2);
+
+  // While the wheel turns, neither name of the turn button can be clicked.
+  for (const char* name : {"Spin", "TurnWheel"}) {
+    SCOPED_TRACE(name);
+    Scratch busy;
+    GameRun b = Play(busy, Script("2026-12-23T10:00:00Z",
+                                  json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenLuckyWheelPanel"),
+                                               kIdle, Click("TurnWheel"), Wait(0.2), kIdle, Wait(1), Click(name)})));
+    EXPECT_EQ(b.exit, 4) << Tail(b.output);
+    EXPECT_EQ(b.report["online"]["wheel"]["spins_left"], spins - 1);
+  }
+}
+
+// A whole Arcade game by a player who never named themselves: at game over the best score goes
+// to the backend, and the top-ten board lists the player under the backend id.
+TEST(ScriptedJourney, GameOverScoreReachesTheBoardUnderTheBackendId) {
+  std::ifstream in(std::string(HV_SOURCE_DIR) + "/content/scripts/playthrough/arcade_game.json");
+  json game = json::parse(in, nullptr, false);
+  ASSERT_TRUE(game.is_object());
+  game["clock"] = "2026-12-23T10:10:00Z";
+  game["events"].push_back(kIdle);
+  game["events"].push_back(Wait(1));
+  game["events"].push_back(kIdle);
+  Scratch dir;
+  GameRun g = Play(dir, game);
+  ASSERT_EQ(g.exit, 0) << Tail(g.output);
+  const int best = g.report["prefs"].value("BestScoreArcade", 0);
+  ASSERT_GT(best, 0);
+  const std::string id = g.report["online"]["player_id"];
+  EXPECT_EQ(g.report["online"]["display_name"], "");
+  bool posted = false;
+  for (const json& l : g.report["log"]) posted = posted || l == "Score posted to leaderboard: PlayerScore";
+  EXPECT_TRUE(posted);
+
+  GameRun r = Play(dir, Script("2026-12-23T10:20:00Z",
+                               json::array({kMenu, kIdle, Wait(1.5), Click("OpenLeaderboardPanel"), kIdle, Wait(0.5),
+                                            Snap("board")})));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& board = r.report["snapshots"]["board"];
+  EXPECT_TRUE(Has(board["panels"], "LeaderboardPanel"));
+  const json& rows = board["online"]["leaderboard"]["rows"];
+  ASSERT_EQ(rows.size(), 1u) << rows.dump();
+  EXPECT_EQ(rows[0]["name"], id);
+  EXPECT_EQ(rows[0]["rank"], "1.");
+  EXPECT_EQ(rows[0]["score"], std::to_string(best));
+  EXPECT_EQ(board["online"]["leaderboard"]["winner"], id);
+}
+
+namespace {
+void SetPoints(const Scratch& dir, int points) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "data" / "server.db").string().c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE players SET pt = " + std::to_string(points);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+}  // namespace
+
+// 100 sats cashed out in the morning; later 150 more: the cash-out asks for the 100 left of the
+// day's 200, the day's total reaches the limit and the cooldown starts with that payment.
+TEST(ScriptedJourney, CashOutAsksForWhatIsLeftOfTheDayAndTheLimitStartsTheCooldown) {
+  Scratch dir;
+  GameRun first = Play(dir, Script("2026-12-23T10:00:00Z", json::array({kMenu, kIdle})));
+  ASSERT_EQ(first.exit, 0) << Tail(first.output);
+  auto cashOut = [&](const char* clock) {
+    return Play(dir, Script(clock, json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenWithdrawPanel"),
+                                                kIdle, Snap("opened"), Click("WithdrawAll"), kIdle,
+                                                {{"browser", "follow"}}, kIdle, Wait(0.3), kIdle,
+                                                Click("WithdrawAll"), kIdle, Wait(0.3), kIdle, Snap("paid")})));
+  };
+  SetPoints(dir, 100);
+  GameRun morning = cashOut("2026-12-23T10:05:00Z");
+  ASSERT_EQ(morning.exit, 0) << Tail(morning.output);
+  const json& m = morning.report["snapshots"]["paid"]["online"];
+  EXPECT_EQ(m["points"], 0);
+  EXPECT_EQ(m["cashout_redeemed_today"], 100);
+  EXPECT_EQ(m["cashout_cooldown"], false);
+
+  SetPoints(dir, 150);
+  GameRun later = cashOut("2026-12-23T10:10:00Z");
+  ASSERT_EQ(later.exit, 0) << Tail(later.output);
+  const json& o = later.report["snapshots"]["opened"]["online"];
+  EXPECT_EQ(o["points"], 150);
+  EXPECT_EQ(o["cashout_redeemed_today"], 100);
+  const json& p = later.report["snapshots"]["paid"]["online"];
+  EXPECT_EQ(p["points"], 50);
+  EXPECT_EQ(p["cashout_redeemed_today"], 200);
+  EXPECT_EQ(p["sats_redeemed"], 200);
+  EXPECT_EQ(p["cashout_cooldown"], true);
+  EXPECT_EQ(p["cashout_label"].get<std::string>().rfind("Come back in ", 0), 0u) << p["cashout_label"];
+  bool asked = false;
+  for (const json& l : later.report["log"]) asked = asked || l == "satoshiToDetuct: 100";
+  EXPECT_TRUE(asked);
 }

@@ -354,3 +354,21 @@ TEST(RewardsScenario, ShopOwnershipChoicesAndWayBack) {
   EXPECT_EQ(empty.exit, 4) << Tail(empty.output);
   EXPECT_EQ(empty.report["prefs"]["PlayerNumb"], 2);
 }
+
+// Two clicks on the shop's entry page in one frame open one screen; the back key walks back
+// from the selection to the entry page and from there to the menu.
+TEST(RewardsScenario, ShopEntryTakesOneClickPerFrameAndTheBackKeyWalksBack) {
+  Scratch dir;
+  GameRun r = Play(dir,
+                   Script("2026-12-23T10:00:00Z",
+                          json::array({Menu(), Wait(1.5), Click("Store"), WaitScreen("ShopPage"), Wait(1),
+                                       Click("Balls"), Click("Player"), Wait(2), Snap("one"), {{"key", "back"}},
+                                       Wait(2), Snap("entry"), {{"key", "back"}}, Wait(2), Snap("menu")})),
+                   kOffline);
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  EXPECT_EQ(s["one"]["screens"]["sub"], json::array({"BallsSelection"}));
+  EXPECT_EQ(s["entry"]["screens"]["sub"], json::array({"ShopPage"}));
+  EXPECT_EQ(s["menu"]["screens"]["main"], json::array({"MainMenu_Android"}));
+  EXPECT_EQ(s["menu"]["screens"]["sub"], json::array());
+}
