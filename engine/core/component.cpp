@@ -10,9 +10,15 @@ World& Component::world() const { return owner_->world(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
+void Component::markUnused(uint8_t hook) {
+  unusedHooks_ |= hook;
+  owner_->world().hookUnused();
+}
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (on) owner_->world().componentEnabled();
   if (!awoken_ || destroyPending_ || !owner_->activeInHierarchy()) return;
   if (on && !enabledCalled_) {
     enabledCalled_ = true;

@@ -41,9 +41,9 @@ class Component : public Referable {
   virtual void start() {}
   // The frame loop stops calling a per-frame hook that a component does not override: the
   // base versions mark themselves as not wanted the first time they run.
-  virtual void update() { unusedHooks_ |= kUpdateHook; }
-  virtual void fixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
-  virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+  virtual void update() { markUnused(kUpdateHook); }
+  virtual void fixedUpdate() { markUnused(kFixedUpdateHook); }
+  virtual void lateUpdate() { markUnused(kLateUpdateHook); }
   virtual void onCollisionEnter(const Contact&) {}
   virtual void onCollisionExit(const Contact&) {}
   virtual void onTriggerEnter(const Contact&) {}
@@ -77,6 +77,7 @@ class Component : public Referable {
   bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyPending_ = false;
   enum : uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2, kLateUpdateHook = 4 };
+  void markUnused(uint8_t hook);
   uint8_t unusedHooks_ = 0;
 };
 

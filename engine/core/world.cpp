@@ -134,16 +134,27 @@ void World::loadSceneNow(const std::string& name) {
 
 template <typename Fn>
 void World::forEachLive(uint8_t hook, Fn&& fn) {
-  const size_t n = components_.size();
+  HookList& h = hookLists_[hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2];
+  if (h.generation != generation_ || h.unusedMarks != unusedMarks_) {
+    h.components.clear();
+    for (Component* c : components_)
+      if (c && !(c->unusedHooks_ & hook)) h.components.push_back(c);
+    h.generation = generation_;
+    h.unusedMarks = unusedMarks_;
+  }
+  // Components that come during the pass wait for the next one (a copy of the list, kept).
+  const size_t n = h.components.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || (c->unusedHooks_ & hook) || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) continue;
+    Component* c = h.components[i];
+    if ((c->unusedHooks_ & hook) || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) continue;
     if (!c->owner_->activeInHierarchy()) continue;
     fn(c);
   }
 }
 
 void World::runStarts() {
+  if (startsSeenGeneration_ == generation_ && startsSeenEnables_ == enables_) return;
+  const uint64_t generation = generation_, enables = enables_;
   // Starts may add components; those start in this pass too (before any update of theirs).
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -151,6 +162,11 @@ void World::runStarts() {
     if (c->owner_->destroyPending_ || !c->owner_->activeInHierarchy()) continue;
     c->started_ = true;
     c->start();
+  }
+  // A change during the pass may have made one it passed startable: look again next time.
+  if (generation_ == generation && enables_ == enables) {
+    startsSeenGeneration_ = generation;
+    startsSeenEnables_ = enables;
   }
 }
 

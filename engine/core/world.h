@@ -157,6 +157,10 @@ class World {
   }
   // Objects or components came, went, moved or changed activation (lookups kept are stale).
   void structureChanged() { ++generation_; }
+  // A component was enabled (it may start now); a component's base hook ran (it is not called
+  // for that hook again).
+  void componentEnabled() { ++enables_; }
+  void hookUnused() { ++unusedMarks_; }
 
  private:
   struct TimerEntry {
@@ -221,6 +225,17 @@ class World {
   bool picturesWanted_ = true;
   uint64_t id_;              // unique for the run: kept lookups know which world they are of
   uint64_t generation_ = 0;  // see structureChanged()
+  uint64_t enables_ = 0, unusedMarks_ = 0;
+  // What the last pass of starts saw: while nothing came, was enabled or changed activation,
+  // every component it left unstarted stays unstartable, and the pass is skipped.
+  uint64_t startsSeenGeneration_ = ~uint64_t{0}, startsSeenEnables_ = ~uint64_t{0};
+  // Per hook (update, fixed update, late update): the components that may use it, in creation
+  // order, remade when the components or their used hooks change.
+  struct HookList {
+    std::vector<Component*> components;
+    uint64_t generation = ~uint64_t{0}, unusedMarks = ~uint64_t{0};
+  };
+  HookList hookLists_[3];
   uint64_t objectsCreated_ = 0, objectsDestroyed_ = 0;
 };
 
