@@ -155,11 +155,14 @@ void MyLeaderboardManager::TutorialCheck() {
   if (mTutorialAt < 0 || world().time().unscaledTime < mTutorialAt) return;
   PlayfabGameController* c = PlayfabGameController::Instance.get();
   if (!c) return;
-  for (const std::string& shown : c->ShownPanels())
-    if (shown != "loding_canva" && shown != "InternetConnectionPanel") {
-      mTutorialAt = world().time().unscaledTime + 0.5;  // another card is up: a little later
-      return;
-    }
+  // It belongs to the menu: not over play, game over or a pop-up, and after the other cards.
+  bool wait = !c->MenuShown() || c->MenuCovered();
+  for (const std::string& open : c->OpenPanels())
+    if (open != "loding_canva" && open != "InternetConnectionPanel") wait = true;
+  if (wait) {
+    mTutorialAt = world().time().unscaledTime + 0.5;  // a little later
+    return;
+  }
   mTutorialAt = -1;
   engine::Prefs& prefs = world().prefs();
   if (prefs.getInt(kTutorialKey) == 0) {
@@ -613,7 +616,9 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
     MyLeaderboardManager* me = MyLeaderboardManager::instance.get();
     PlayfabGameController* account = PlayfabGameController::Instance.get();
     if (!me || !OnlineSettings::current().enabled || !account || !account->LoggedIn()) return false;
-    me->OpenTournament();
+    // The tutorial's tap belongs to the menu's header; game over's trophy opens the board itself.
+    if (account->MenuShown()) me->OpenTournament();
+    else me->ShowTournament(TournamentName(me->Type()));
     return true;
   };
   OnlineActions::Register("EnrollTournament", mine([](MyLeaderboardManager& me) { me.EnrollTournament(); }));
