@@ -1,6 +1,7 @@
 #include "bridge/android_interface_handler.h"
 
 #include "bridge/bridge_text.h"
+#include "bridge/game_board.h"
 #include "bridge/java_bridge.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -188,7 +189,14 @@ bool AndroidInterfaceHandler::HandleRequest(eEXTERNAL_REQ_TYPE eRequestType, con
       return false;
     }
     case T::Send_Flurry: _SubmitFlurryEvent(strData); return false;
-    case T::Show_Score: _ShowScores(); return false;
+    case T::Show_Score:
+      // The game's tournaments board is open: the game service's board would be a second one.
+      if (GameBoard::Shown()) {
+        engine::log::info("Show_Score: the game's own board is open; the game service's board stays closed");
+        return false;
+      }
+      _ShowScores();
+      return false;
     case T::Show_Achievement: _ShowAchievements(); return false;
     case T::RateApplication:
       if (AdvanceRatePacing()) _RateApp(false);

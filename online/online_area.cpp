@@ -298,7 +298,7 @@ void RegisterOnlineArea() {
   r.registerReportField("panels", [](engine::World&) {
     json out = json::array();
     if (PlayfabGameController* p = PlayfabGameController::Instance.get())
-      for (const std::string& n : p->ShownPanels()) out.push_back(n);
+      for (const std::string& n : p->OpenPanels()) out.push_back(n);
     return out;
   });
   r.registerReportField("toasts", [](engine::World&) {

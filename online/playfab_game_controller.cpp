@@ -29,6 +29,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 using json = nlohmann::json;
@@ -706,6 +707,56 @@ std::vector<std::string> PlayfabGameController::ShownPanels() const {
   return out;
 }
 
+const std::vector<std::string>& PlayfabGameController::FirstStartCards() {
+  static const std::vector<std::string> cards = {"UserNamePanel", "ReferralPanel", "EarnSatPanel", "TutorialPanel",
+                                                 "leaderboardTutorial"};
+  return cards;
+}
+
+bool PlayfabGameController::IsFirstStartCard(const std::string& pName) {
+  const auto& cards = FirstStartCards();
+  return std::find(cards.begin(), cards.end(), pName) != cards.end();
+}
+
+bool PlayfabGameController::MenuCovered() const {
+  GUIHandler* hub = GUIHandler::_sinstance.get();
+  if (!hub) return false;
+  for (eScreenManager m : {eScreenManager::Popup, eScreenManager::Sub})
+    if (ScreenManager* manager = hub->Manager(m); manager && !manager->LoadedScreenNames().empty()) return true;
+  return false;
+}
+
+std::string PlayfabGameController::FrontCard() const {
+  if (!MenuShown() || MenuCovered()) return {};
+  // A card waits while the player has another online panel open, or the sign-in runs.
+  for (const std::string& n : mOrder) {
+    if (n == kHeader || n == kToasts || n == kOfflinePanel || IsFirstStartCard(n)) continue;
+    if (PanelWanted(n) && mPanels.count(n)) return {};
+  }
+  for (const std::string& n : FirstStartCards())
+    if (PanelWanted(n) && mPanels.count(n)) return n;
+  return {};
+}
+
+std::vector<std::string> PlayfabGameController::WaitingCards() const {
+  std::vector<std::string> out;
+  if (!MenuShown()) return out;
+  const std::string front = FrontCard();
+  for (const std::string& n : FirstStartCards())
+    if (n != front && PanelWanted(n) && mPanels.count(n)) out.push_back(n);
+  return out;
+}
+
+std::vector<std::string> PlayfabGameController::OpenPanels() const {
+  std::vector<std::string> out = ShownPanels();
+  const std::vector<std::string> waiting = WaitingCards();
+  for (const std::string& n : mOrder)
+    if (std::find(waiting.begin(), waiting.end(), n) != waiting.end() &&
+        std::find(out.begin(), out.end(), n) == out.end())
+      out.push_back(n);
+  return out;
+}
+
 bool PlayfabGameController::MenuShown() const {
   GUIHandler* hub = GUIHandler::_sinstance.get();
   if (!hub) return false;
@@ -764,14 +815,18 @@ void PlayfabGameController::ApplyPanels() {
   GUIHandler* hub = GUIHandler::_sinstance.get();
   ScreenManager* mainManager = hub ? hub->Manager(eScreenManager::Main) : nullptr;
   const bool gameover = mainManager && mainManager->GetGUIItemManagerWithName("Gameover");
+  // The first-start cards take turns: one at a time, and none over a pop-up of the menu.
+  const std::string frontCard = FrontCard();
   // Only the front-most card darkens the menu: stacked veils would black it out.
   engine::GameObject* frontDim = nullptr;
   int frontOrder = -1;
   for (const std::string& n : mOrder) {
     auto it = mPanels.find(n);
     if (it == mPanels.end() || !it->second) continue;
-    // The tournament board also opens over the game-over screen (its trophy button).
-    const bool show = PanelWanted(n) && (menu || n == kToasts || ((n == "TournamentPanel" || n == "leaderboardTutorial") && gameover));
+    // The tournament board also opens over the game-over screen (its trophy button); the
+    // tournaments card belongs to the menu and waits for it.
+    bool show = PanelWanted(n) && (menu || n == kToasts || (n == "TournamentPanel" && gameover));
+    if (IsFirstStartCard(n)) show = show && n == frontCard;
     if (it->second->activeSelf() != show) it->second->setActive(show);
     if (!show) continue;
     if (engine::GameObject* dim = it->second->findChild("Dim")) {
@@ -800,6 +855,8 @@ json PlayfabGameController::Mirror() const {
            {"in_flight", c.pending()},
            {"last_error", mLastError},
            {"last_share", mLastShare}};
+  // The first-start cards: the one drawn and those waiting for their turn.
+  out["cards"] = json{{"front", FrontCard()}, {"waiting", WaitingCards()}};
   if (auto* r = gameObject().getComponent<ReferralCodeDemo>()) {
     out["referral_code"] = r->referralCode;
     out["referral_badge"] = r->wasReferralBageFound;

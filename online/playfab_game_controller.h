@@ -98,6 +98,19 @@ class PlayfabGameController : public engine::Component {
   engine::GameObject* Panel(const std::string& pName) const;
   // The online panels on show now, by object name, in drawing order.
   std::vector<std::string> ShownPanels() const;
+  // The panels open now: those on show and the first-start cards waiting for their turn (a card
+  // waits while another card, an online panel, the loading overlay or a pop-up of the menu is up).
+  std::vector<std::string> OpenPanels() const;
+  // The first-start card drawn now ("" when none), and the open ones waiting behind it.
+  std::string FrontCard() const;
+  std::vector<std::string> WaitingCards() const;
+  // The cards a first start opens, in the order they take their turns: the account's own (the
+  // name, then the referral code), the earn-sats card, the wallet tutorial, the tournaments card.
+  static const std::vector<std::string>& FirstStartCards();
+  static bool IsFirstStartCard(const std::string& pName);
+  // The main menu is up (not leaving for play) / a pop-up or sub screen is open over it.
+  bool MenuShown() const;
+  bool MenuCovered() const;
 
   bool LoggedIn() const { return mbLoggedIn; }
   bool LoginInFlight() const { return mbLoginInFlight; }
@@ -130,7 +143,6 @@ class PlayfabGameController : public engine::Component {
   void SetNotice(const std::string& pText);
   void RefreshHeader();
   void ApplyPanels();
-  bool MenuShown() const;
   void WatchGameOver();
 
   std::map<std::string, engine::ObjectRef> mPanels;  // every panel by name

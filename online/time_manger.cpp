@@ -70,6 +70,8 @@ void TimeManger::awake() {
 
 void TimeManger::start() {
   engine::log::info("TimeManager script is Ready.");
+  // Online play switched off: the world time is never asked for (the device's stays).
+  if (!OnlineSettings::current().enabled) return;
   startRoutine(getMyTime());
 }
 
@@ -95,7 +97,7 @@ engine::Routine TimeManger::getMyTime() {
 }
 
 std::string TimeManger::getCurrentTimeNow() {
-  startRoutine(getMyTime());
+  if (OnlineSettings::current().enabled) startRoutine(getMyTime());
   return _currentTime;
 }
 
@@ -135,7 +137,10 @@ engine::Routine TimeManger::getTime() {
 
 // ---- DayChecker ------------------------------------------------------------------------------
 
-void DayChecker::start() { startRoutine(Sync(true)); }
+void DayChecker::start() {
+  if (!OnlineSettings::current().enabled) return;  // online play off: no server to ask
+  startRoutine(Sync(true));
+}
 
 engine::Routine DayChecker::Sync(bool pSetLabel) {
   auto f = FetchWorldTime();
@@ -164,7 +169,7 @@ void DayChecker::SetTime() {
   engine::Prefs& prefs = world().prefs();
   prefs.setString(PrefKeys::TargetDate, engine::DeviceClock::formatIso8601(targetDate));
   prefs.setInt(PrefKeys::TimeStartNow, 1);
-  startRoutine(Sync(false));
+  if (OnlineSettings::current().enabled) startRoutine(Sync(false));
 }
 
 void DayChecker::CheckDay() {

@@ -609,7 +609,9 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
     MyLeaderboardManager* me = MyLeaderboardManager::instance.get();
     PlayfabGameController* account = PlayfabGameController::Instance.get();
     if (!me || !OnlineSettings::current().enabled || !account || !account->LoggedIn()) return false;
-    me->OpenTournament();
+    // The tutorial's tap belongs to the menu's header; game over's trophy opens the board itself.
+    if (account->MenuShown()) me->OpenTournament();
+    else me->ShowTournament(TournamentName(me->Type()));
     return true;
   };
   OnlineActions::Register("EnrollTournament", mine([](MyLeaderboardManager& me) { me.EnrollTournament(); }));

@@ -3,6 +3,8 @@
 // answers false) the buttons ask the platform's leaderboard alone.
 #pragma once
 
+#include "bridge/game_board.h"
+
 #include <functional>
 
 namespace OnlineBoardHook {
@@ -10,22 +12,17 @@ inline std::function<bool()> open;
 
 inline bool Open() { return open && open(); }
 
-// Set while a trophy button sends its platform request after the tournaments board opened: a
-// platform without a game service of its own (the desktop) then shows no second board.
-inline bool sBoardShown = false;
-inline bool BoardShown() { return sBoardShown; }
+// Set while a trophy button sends its platform request after the tournaments board opened: the
+// platform then shows no second board (the desktop's card, the game service's board on Android).
+inline bool BoardShown() { return GameBoard::Shown(); }
 
 // The trophy buttons: one board. The tournaments board when the online layer opens it; the
-// platform request goes out either way (the bridge contract records it), and the desktop's own
-// card answers it only when no tournaments board opened.
+// platform request goes out either way (the bridge contract records it), and the platform's own
+// board answers it only when no tournaments board opened.
 template <typename SendRequest>
 void OpenTrophyBoard(SendRequest&& send) {
   const bool online = Open();
-  struct Scope {
-    bool before = sBoardShown;
-    ~Scope() { sBoardShown = before; }
-  } scope;
-  sBoardShown = online;
+  GameBoard::ShownScope scope(online);
   send();
 }
 }  // namespace OnlineBoardHook

@@ -2,6 +2,7 @@
 // arguments, notifications, screenshots, inbound messages, threads, class loaders, and a
 // native side that throws or lacks methods.
 #include "bridge/android_interface_handler.h"
+#include "bridge/game_board.h"
 #include "bridge/ads_pacing.h"
 #include "bridge/android_platform.h"
 #include "bridge/java_bridge.h"
@@ -231,6 +232,27 @@ TEST_F(AndroidBridge, TheActivityIsReadAtEveryCall) {
   EXPECT_TRUE(Logged("no current activity"));
   app().setCurrentActivity("resumed");
   EXPECT_EQ(Send(T::Show_Score, ""), "showLeaderBoards(activity)");
+}
+
+// A trophy button that opened the game's tournaments board still sends Show_Score; the game
+// service's own board then stays closed, so one board shows. Without the game's board it opens.
+TEST_F(AndroidBridge, TheGameServicesBoardStaysClosedWhileTheGamesOwnBoardIsOpen) {
+  struct Case {
+    bool gameBoard;
+    const char* calls;
+  };
+  for (const Case& c : {Case{true, ""}, Case{false, "showLeaderBoards(activity)"}}) {
+    SCOPED_TRACE(c.gameBoard);
+    {
+      GameBoard::ShownScope scope(c.gameBoard);
+      EXPECT_EQ(Send(T::Show_Score, ""), c.calls);
+    }
+    EXPECT_FALSE(GameBoard::Shown());
+  }
+  EXPECT_TRUE(Logged("the game's own board is open"));
+  // The achievements are not the leaderboard: they open either way.
+  GameBoard::ShownScope scope(true);
+  EXPECT_EQ(Send(T::Show_Achievement, ""), "showAchievements(activity)");
 }
 
 TEST_F(AndroidBridge, RepliesFromJavaAreQueuedAndDeliveredOnTheMainThread) {

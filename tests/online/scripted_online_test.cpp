@@ -118,4 +118,8 @@ TEST(ScriptedOnline, WithoutABackendThePanelsShowTheOfflineStateAndPlayGoesOn) {
   GameRun off = Play(dir, script, "--backend off");
   ASSERT_EQ(off.exit, 0) << Tail(off.output);
   EXPECT_EQ(off.report["snapshots"]["menu"]["panels"], json::array());
+  // Online play off: nothing asks the server for anything, so nothing fails or logs an error.
+  EXPECT_EQ(off.output.find("error"), std::string::npos) << Tail(off.output);
+  EXPECT_EQ(off.output.find("synchronize"), std::string::npos) << Tail(off.output);
+  EXPECT_EQ(off.report["online"]["in_flight"], 0);
 }
