@@ -13,7 +13,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 
 #include <fmt/format.h>
 
@@ -110,14 +109,10 @@ std::string GUIHandler::CounterText(float pValue) {
   return " " + fmt::format("{:.7G}", pValue);
 }
 
-float GUIHandler::CoinFontSize(const std::string& pText, float pTemplateSize, float pBoxWidth) {
-  if (pBoxWidth <= 0 || pText.empty()) return pTemplateSize;
-  // Advances of the UI's bold face in em: a digit 0.70, a blank 0.35 (others as a digit), with
-  // a little room so the last digit never touches the pill's edge.
-  float em = 0;
-  for (char c : pText) em += c == ' ' ? 0.35f : 0.70f;
-  const float fits = (pBoxWidth - 4.0f) / (em * 1.04f);
-  return std::clamp(std::floor(fits), 0.7f * pTemplateSize, pTemplateSize);
+float GUIHandler::CoinFontSize(const std::string& pText, float pCurrent) {
+  if (pText.size() >= 7) return 18;
+  if (pText.size() >= 6) return 19;
+  return pCurrent;
 }
 
 void GUIHandler::DropDestroyed(std::vector<engine::Ref<engine::Text>>& pList) {
@@ -136,8 +131,6 @@ void GUIHandler::Refresh(std::vector<engine::Ref<engine::Text>>& pList, float pV
 }
 
 void GUIHandler::AddTextToList(engine::Text* pText) {
-  std::erase_if(mCoinTemplateSizes, [pText](const auto& e) { return !e.first || e.first.get() == pText; });
-  if (pText) mCoinTemplateSizes.emplace_back(pText, pText->fontSize());
   Register(mScoreUpdate, pText);
   UpdateCoinsText();
 }
@@ -187,13 +180,7 @@ void GUIHandler::UpdateCoinsText() {
   if (!DataHandler::_instance) return;
   Refresh(mScoreUpdate, static_cast<float>(ShownCoins()));
   DropDestroyed(mScoreUpdate);
-  for (const auto& t : mScoreUpdate) {
-    float templateSize = t->fontSize();
-    for (const auto& [text, size] : mCoinTemplateSizes)
-      if (text.get() == t.get()) templateSize = size;
-    auto* rt = t->gameObject().getComponent<engine::RectTransform>();
-    t->setFontSize(CoinFontSize(t->text(), templateSize, rt ? rt->size().x : 0.0f));
-  }
+  for (const auto& t : mScoreUpdate) t->setFontSize(CoinFontSize(t->text(), t->fontSize()));
 }
 
 #define HV_COUNTER_REFRESH(Name, List, Getter)                                   \

@@ -71,11 +71,8 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
 
   // " 12" for 12, "0" for any negative value (at most 7 significant digits).
   static std::string CounterText(float pValue);
-  // Font size for a coin count in a coin pill: the template's size while the count fits the
-  // text's width, else the largest size at which it does (the counter is digits and a leading
-  // blank in the UI's bold face), never below 70% of the template's size. A box width of 0 or less
-  // (not laid out) keeps the template's size.
-  static float CoinFontSize(const std::string& pText, float pTemplateSize, float pBoxWidth);
+  // Font size for a coin count of this text: 19 from 6 characters, 18 from 7; else unchanged.
+  static float CoinFontSize(const std::string& pText, float pCurrent);
 
   // Grants pTotalCoinsValue - pCurrentCoins coins (nothing when not above 0): the whole amount
   // is credited to the store at once, before any animation, so a reload or a kill during the
@@ -143,9 +140,6 @@ class GUIHandler : public CounterTextRefresh, public GuiHubHook {
   void RouteToRevive();
   engine::Routine ReviveWhenScoreAdded();
 
-  // The template's font size of each coin text, kept at its registration (the coin rule is
-  // worked out from it at every refresh, so a count that shrank and then fell back grows again).
-  std::vector<std::pair<engine::Ref<engine::Text>, float>> mCoinTemplateSizes;
   std::vector<engine::Ref<engine::Text>> mScoreUpdate, mGoals, mWastage, mFired, mCombos, mBonus, mTimeRemains,
       mBallsRemains, mCurrentScore, mCurrentCombos;
 

@@ -70,41 +70,27 @@ TEST_F(CounterTextsTest, ValuesAreWrittenWithAtMostSevenSignificantDigits) {
   EXPECT_EQ(score->text(), " 350.25");
 }
 
-// A coin count keeps its template's size while it fits its pill and shrinks only as far as it
-// must (never below 70%); a count that falls back grows again. The box is as narrow as the
-// shop's coin text (146 px at 34).
-TEST_F(CounterTextsTest, CoinCountsShrinkOnlyAsFarAsTheirPillNeeds) {
+TEST_F(CounterTextsTest, CoinCountsOfFiveAndSixDigitsGetSmallerFonts) {
   struct Case {
     int coins;
-    float minSize, maxSize;
+    float size;
   };
-  const Case cases[] = {{9999, 34, 34},     {99999, 34, 34},    {123456, 28, 31},
-                        {1234567, 24, 27},  {12345678, 23.8f, 23.8f}, {500, 34, 34}};
-  engine::Text* t = AddText("Coins", {0, 0}, 34);
-  t->gameObject().getComponent<engine::RectTransform>()->setSizeDelta({146, 56});
-  hub->AddTextToList(t);
-  float previous = 34;
+  const Case cases[] = {{9999, 30}, {99999, 19}, {100000, 18}, {2500000, 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coins);
+    engine::Text* t = AddText("Coins" + std::to_string(c.coins), {0, 0}, 30);
     data->_TotalCoins(c.coins);
-    EXPECT_GE(t->fontSize(), c.minSize - 0.01f);
-    EXPECT_LE(t->fontSize(), c.maxSize + 0.01f);
-    // Readable: a six- or seven-digit count stays well above the old 18 px.
-    EXPECT_GE(t->fontSize(), 0.7f * 34 - 0.01f);
-    if (c.coins > 99999 && c.coins < 10000000) EXPECT_LT(t->fontSize(), previous + 0.01f);
-    previous = t->fontSize();
+    hub->AddTextToList(t);
+    EXPECT_EQ(t->text(), " " + std::to_string(c.coins));
+    EXPECT_FLOAT_EQ(t->fontSize(), c.size);
   }
-  // Each text keeps its own template size; a wide pill needs no shrink for seven digits.
-  engine::Text* wide = AddText("Wide", {0, 0}, 30);
-  wide->gameObject().getComponent<engine::RectTransform>()->setSizeDelta({260, 56});
-  hub->AddTextToList(wide);
-  data->_TotalCoins(1234567);
-  EXPECT_FLOAT_EQ(wide->fontSize(), 30);
-  EXPECT_LT(t->fontSize(), 34);
-  // The rule alone: fits its box, and a box not laid out yet keeps the template's size.
-  EXPECT_FLOAT_EQ(GUIHandler::CoinFontSize(" 1234567", 36, 176), 31);
-  EXPECT_FLOAT_EQ(GUIHandler::CoinFontSize(" 1234567", 36, 0), 36);
-  EXPECT_FLOAT_EQ(GUIHandler::CoinFontSize("", 36, 176), 36);
+  // A refresh applies the rule too, to every coin text.
+  engine::Text* later = AddText("Later", {0, 0}, 30);
+  data->_TotalCoins(500);
+  hub->AddTextToList(later);
+  EXPECT_FLOAT_EQ(later->fontSize(), 30);
+  data->_TotalCoins(123456);
+  EXPECT_FLOAT_EQ(later->fontSize(), 18);
 }
 
 TEST_F(CounterTextsTest, DestroyedTextsAreSkippedAndDroppedAtTheNextRegistration) {
