@@ -708,7 +708,8 @@ std::vector<std::string> PlayfabGameController::ShownPanels() const {
 }
 
 const std::vector<std::string>& PlayfabGameController::FirstStartCards() {
-  static const std::vector<std::string> cards = {"UserNamePanel", "ReferralPanel", "EarnSatPanel", "TutorialPanel",
+  // Top-most first, as their canvases are sorted.
+  static const std::vector<std::string> cards = {"UserNamePanel", "ReferralPanel", "TutorialPanel", "EarnSatPanel",
                                                  "leaderboardTutorial"};
   return cards;
 }
@@ -726,13 +727,18 @@ bool PlayfabGameController::MenuCovered() const {
   return false;
 }
 
-std::string PlayfabGameController::FrontCard() const {
-  if (!MenuShown() || MenuCovered()) return {};
-  // A card waits while the player has another online panel open, or the sign-in runs.
+bool PlayfabGameController::CardsMayShow() const {
+  if (!MenuShown() || MenuCovered()) return false;
+  // The cards step aside while the player has another online panel open.
   for (const std::string& n : mOrder) {
-    if (n == kHeader || n == kToasts || n == kOfflinePanel || IsFirstStartCard(n)) continue;
-    if (PanelWanted(n) && mPanels.count(n)) return {};
+    if (n == kHeader || n == kToasts || n == kOfflinePanel || n == "loding_canva" || IsFirstStartCard(n)) continue;
+    if (PanelWanted(n) && mPanels.count(n)) return false;
   }
+  return true;
+}
+
+std::string PlayfabGameController::FrontCard() const {
+  if (!CardsMayShow()) return {};
   for (const std::string& n : FirstStartCards())
     if (PanelWanted(n) && mPanels.count(n)) return n;
   return {};
@@ -816,7 +822,7 @@ void PlayfabGameController::ApplyPanels() {
   ScreenManager* mainManager = hub ? hub->Manager(eScreenManager::Main) : nullptr;
   const bool gameover = mainManager && mainManager->GetGUIItemManagerWithName("Gameover");
   // The first-start cards take turns: one at a time, and none over a pop-up of the menu.
-  const std::string frontCard = FrontCard();
+  const bool cardsMayShow = CardsMayShow();
   // Only the front-most card darkens the menu: stacked veils would black it out.
   engine::GameObject* frontDim = nullptr;
   int frontOrder = -1;
@@ -826,7 +832,9 @@ void PlayfabGameController::ApplyPanels() {
     // The tournament board also opens over the game-over screen (its trophy button); the
     // tournaments card belongs to the menu and waits for it.
     bool show = PanelWanted(n) && (menu || n == kToasts || (n == "TournamentPanel" && gameover));
-    if (IsFirstStartCard(n)) show = show && n == frontCard;
+    // Open cards stack in their sorting order (the front one's veil hides the rest), so each
+    // can still be closed by name; all of them step aside for a pop-up or another panel.
+    if (IsFirstStartCard(n)) show = show && cardsMayShow;
     if (it->second->activeSelf() != show) it->second->setActive(show);
     if (!show) continue;
     if (engine::GameObject* dim = it->second->findChild("Dim")) {

@@ -98,15 +98,17 @@ class PlayfabGameController : public engine::Component {
   engine::GameObject* Panel(const std::string& pName) const;
   // The online panels on show now, by object name, in drawing order.
   std::vector<std::string> ShownPanels() const;
-  // The panels open now: those on show and the first-start cards waiting for their turn (a card
-  // waits while another card, an online panel, the loading overlay or a pop-up of the menu is up).
+  // The panels open now: those on show and the first-start cards waiting for their turn (the
+  // cards wait while a pop-up of the menu or another online panel is up).
   std::vector<std::string> OpenPanels() const;
-  // The first-start card drawn now ("" when none), and the open ones waiting behind it.
+  // The first-start card in front now ("" when none), and the open ones behind it or waiting.
   std::string FrontCard() const;
   std::vector<std::string> WaitingCards() const;
-  // The cards a first start opens, in the order they take their turns: the account's own (the
-  // name, then the referral code), the earn-sats card, the wallet tutorial, the tournaments card.
+  // The cards a first start opens, top-most first: the account's own (the name, then the
+  // referral code), the wallet tutorial, the earn-sats card, the tournaments card.
   static const std::vector<std::string>& FirstStartCards();
+  // The cards may be drawn: the menu is up with no pop-up and no other online panel over it.
+  bool CardsMayShow() const;
   static bool IsFirstStartCard(const std::string& pName);
   // The main menu is up (not leaving for play) / a pop-up or sub screen is open over it.
   bool MenuShown() const;

@@ -29,6 +29,13 @@ def btn(name, rect, label, color=ORANGE, dark=ORANGE_DARK, size=32, icon=None, *
     return Button(name, rect, label=label, size=size, color=color, dark=dark, icon=icon, item=None, **kw)
 
 
+def also_named(button, alias):
+    """A second name for a button: a child of its size that holds its label and answers clicks too
+    (the game lets it follow the outer button's state)."""
+    button["children"] = [E(alias, S(), button.get("children", []), button={"transition": "none"})]
+    return button
+
+
 def txt(name, rect, s, size, color=WHITE, align="middleCenter", bold=True, **kw):
     return T(name, rect, s, size, color, align, bold, item=False, **kw)
 
@@ -392,7 +399,8 @@ def tournament_tutorial():
         btn("CloseleaderboardTutorial", R(0.5, 0, 0, 78, 360, 96), "GOT IT", color=GREEN, dark=GREEN_DARK,
             size=36),
     ], icon="trophy", accent="#FFC21F")
-    return panel("leaderboardTutorial", MODAL + 7, [c])
+    # Beneath the first-start cards: it shows at its time and the player meets it once they close.
+    return panel("leaderboardTutorial", MODAL, [c])
 
 
 WHEEL_COLORS = [("#FF5A67", "#C9303F"), ("#FFC21F", "#E08A00"), ("#3A86FF", "#1E52D6"), ("#36D06A", "#1C9446"),
@@ -456,8 +464,8 @@ def lucky_wheel():
         txt("CostLabel", R(0.5, 0.5, -76, 0, 140, 34), "Cost:", 22, MUTED, "middleRight", bold=False),
         txt("turnCostText", R(0.5, 0.5, 68, 0, 128, 34), "FREE", 24, GREEN, "middleLeft"),
     ], landscape=LS(R(0.5, 1, 250, -292, 300, 36)))
-    spin = btn("Spin", R(0.5, 0, 0, 116, 380, 96), "SPIN", color=GREEN, dark=GREEN_DARK, size=40,
-               landscape=LS(R(0.5, 1, 250, -380, 360, 96)))
+    spin = also_named(btn("Spin", R(0.5, 0, 0, 116, 380, 96), "SPIN", color=GREEN, dark=GREEN_DARK, size=40,
+                          landscape=LS(R(0.5, 1, 250, -380, 360, 96))), "TurnWheel")
     status = txt("WheelStatus", R(0.5, 0, 0, 18, 560, 40, pivot=(0.5, 0)), "", 23, GOLD, bold=False,
                  landscape=LS(R(0.5, 1, 250, -470, 400, 80)))
     bits = []
@@ -535,7 +543,8 @@ def withdraw():
         E("NoticeMsg", R(0.5, 1, 0, -418, 540, 44, pivot=(0.5, 1)), active=False, children=[
             txt("ErrorMsg", S(w=-20), "", 23, GOLD),
         ], image={"shape": "roundedRect", "radius": 18, "color": "#0B1228C0", "raycastTarget": False}),
-        btn("WithdrawAll", R(0.5, 0, 0, 112, 420, 84), "CASH OUT", color=GREEN, dark=GREEN_DARK, size=34),
+        also_named(btn("WithdrawAll", R(0.5, 0, 0, 112, 420, 84), "CASH OUT", color=GREEN, dark=GREEN_DARK, size=34),
+                   "Withdraw"),
         btn("OpenKelvetWallet", R(0.5, 0, 0, 40, 300, 54), "Send to wallet app", color="#2A3A6E", dark="#1B2850",
             size=23, radius=27),
     ], icon="sats", accent=GOLD)

@@ -1,6 +1,6 @@
-// The first-start cards (name, referral code, earn sats, wallet tutorial, tournaments) through
-// scripted play in the real game binary: one card drawn at a time, none over a pop-up of the
-// menu or over game over, and none lost on the way.
+// The first-start cards (name, referral code, wallet tutorial, earn sats, tournaments) through
+// scripted play in the real game binary: stacked with one in front, none over a pop-up of the
+// menu or over game over, each closable by name, and none lost on the way.
 #include "scripted_run.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ const json& Waiting(const json& snap) { return snap["online"]["cards"]["waiting"
 
 }  // namespace
 
-// A first start: the cards take turns in their order, each waits while the "DailyRewards"
-// pop-up is up (the tournaments card's moment passes under it), and every one shows in the end.
-TEST(ScriptedCards, FirstStartCardsTakeTurnsAndWaitForTheDailyPopUp) {
+// A first start: the cards stack in their order, all wait while the "DailyRewards" pop-up is up
+// (the tournaments card comes at its moment and waits under it), and every one shows in the end.
+TEST(ScriptedCards, FirstStartCardsStackAndWaitForTheDailyPopUp) {
   Scratch dir;
   json script = {
       {"clock", "2026-12-23T10:00:00Z"},
@@ -44,9 +44,9 @@ TEST(ScriptedCards, FirstStartCardsTakeTurnsAndWaitForTheDailyPopUp) {
                     {{"wait_online", true}, {"timeout", 20}},
                     Snap("named"),
                     Click("CloseReferralPanel"),
-                    Snap("earn"),
-                    Click("CloseEarnSatPanel"),
-                    Snap("tutorial"),
+                    Snap("wallet"),
+                    Click("CloseEarnSatPanel"),  // the card behind the front one
+                    Snap("earn_closed"),
                     Click("CloseTutorialPanel"),
                     Wait(1.5),
                     Snap("tournaments"),
@@ -65,13 +65,13 @@ TEST(ScriptedCards, FirstStartCardsTakeTurnsAndWaitForTheDailyPopUp) {
   EXPECT_TRUE(Has(Waiting(start), "EarnSatPanel"));
   EXPECT_FALSE(Has(Waiting(start), "UserNamePanel"));
 
-  // Under the daily pop-up no card is drawn, and the tournaments card waits too.
+  // Under the daily pop-up no card is drawn; the tournaments card came at 4 s and waits too.
   const json& daily = s["daily"];
   EXPECT_EQ(daily["screens"]["popup"], json::array({"DailyRewards"}));
   EXPECT_EQ(Front(daily), "") << daily["online"]["cards"].dump();
   EXPECT_TRUE(Has(Waiting(daily), "UserNamePanel"));
-  EXPECT_FALSE(Has(Waiting(daily), "leaderboardTutorial"));
-  EXPECT_EQ(daily["prefs"].value("TutorailData", 0), 0);
+  EXPECT_TRUE(Has(Waiting(daily), "leaderboardTutorial"));
+  EXPECT_EQ(daily["prefs"].value("TutorailData", 0), 1);
 
   // The pop-up closed: the cards come back where they were, one after the other.
   struct Turn {
@@ -79,7 +79,7 @@ TEST(ScriptedCards, FirstStartCardsTakeTurnsAndWaitForTheDailyPopUp) {
     const char* front;
   };
   for (const Turn& t : {Turn{"after_daily", "UserNamePanel"}, Turn{"named", "ReferralPanel"},
-                        Turn{"earn", "EarnSatPanel"}, Turn{"tutorial", "TutorialPanel"},
+                        Turn{"wallet", "TutorialPanel"}, Turn{"earn_closed", "TutorialPanel"},
                         Turn{"tournaments", "leaderboardTutorial"}, Turn{"done", ""}}) {
     SCOPED_TRACE(t.snapshot);
     const json& snap = s[t.snapshot];
@@ -88,12 +88,14 @@ TEST(ScriptedCards, FirstStartCardsTakeTurnsAndWaitForTheDailyPopUp) {
     if (*t.front) EXPECT_TRUE(Has(snap["panels"], t.front)) << snap["panels"].dump();
   }
   EXPECT_EQ(s["named"]["online"]["display_name"], "Cardplayer");
+  EXPECT_TRUE(Has(Waiting(s["wallet"]), "EarnSatPanel"));
+  EXPECT_FALSE(Has(s["earn_closed"]["panels"], "EarnSatPanel")) << s["earn_closed"]["panels"].dump();
   EXPECT_EQ(s["tournaments"]["prefs"]["TutorailData"], 1);
   EXPECT_TRUE(Waiting(s["done"]).empty());
 }
 
-// A game started before the tournaments card's moment: the card never shows over play or game
-// over; it waits for the menu and shows there once the other cards are through.
+// A game started before the tournaments card's moment: the card comes at its time but never
+// shows over play or game over; it waits for the menu and shows there once the other cards are through.
 TEST(ScriptedCards, TheTournamentsCardWaitsForTheMenuNotGameOver) {
   Scratch dir;
   json events = json::array({{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}},
@@ -132,7 +134,7 @@ TEST(ScriptedCards, TheTournamentsCardWaitsForTheMenuNotGameOver) {
   EXPECT_EQ(over["screens"]["main"], json::array({"Gameover"}));
   EXPECT_FALSE(Has(over["panels"], "leaderboardTutorial")) << over["panels"].dump();
   EXPECT_EQ(over["panels"], json::array());
-  EXPECT_EQ(over["prefs"].value("TutorailData", 0), 0);
+  EXPECT_EQ(over["prefs"].value("TutorailData", 0), 1);
 
   const json& menu = r.report["snapshots"]["menu"];
   EXPECT_EQ(Front(menu), "leaderboardTutorial") << menu["online"]["cards"].dump();
