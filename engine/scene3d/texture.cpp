@@ -10,7 +10,30 @@ Texture::Texture(int width, int height, Color fillColor)
   fill(fillColor);
 }
 
+std::shared_ptr<Texture> Texture::lazy(int width, int height, Color fillColor, std::function<void(Texture&)> make) {
+  auto t = std::make_shared<Texture>(1, 1, fillColor);
+  t->width_ = width < 1 ? 1 : width;
+  t->height_ = height < 1 ? 1 : height;
+  t->pixels_.clear();
+  t->lazyFill_ = fillColor;
+  t->make_ = std::move(make);
+  return t;
+}
+
+void Texture::makeNow() const {
+  auto make = std::move(make_);
+  make_ = nullptr;
+  // The same texture, only now in memory: its version stays.
+  const uint64_t version = version_;
+  auto& self = const_cast<Texture&>(*this);
+  self.pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  self.fill(lazyFill_);
+  make(self);
+  self.version_ = version;
+}
+
 void Texture::setPixel(int x, int y, const Color& c) {
+  ensureMade();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint32_t packed = packRgba8(c);
   size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -18,6 +41,7 @@ void Texture::setPixel(int x, int y, const Color& c) {
 }
 
 Color Texture::pixel(int x, int y) const {
+  ensureMade();
   x = clamp(x, 0, width_ - 1);
   y = clamp(y, 0, height_ - 1);
   size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -25,6 +49,7 @@ Color Texture::pixel(int x, int y) const {
 }
 
 void Texture::fill(const Color& c) {
+  ensureMade();
   uint32_t packed = packRgba8(c);
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = static_cast<uint8_t>(packed >> (8 * (i % 4)));
   markChanged();

@@ -5,6 +5,7 @@
 #include "engine/scene3d/color.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ enum class TextureWrap { Repeat, Clamp };
 class Texture {
  public:
   Texture(int width, int height, Color fill = Color::white());
+  // A texture whose pixels are made on first need (pixels, pixel, sample, setPixel, fill): `make`
+  // paints them over `fill`. A run that draws nothing (headless) never pays for them. Made on the
+  // thread that first asks; textures belong to the main thread.
+  static std::shared_ptr<Texture> lazy(int width, int height, Color fill, std::function<void(Texture&)> make);
 
   std::string name;
   TextureFilter filter = TextureFilter::Mipmapped;
@@ -25,8 +30,15 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   // width × height × 4 bytes, rows bottom to top, r g b a per pixel.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
-  std::vector<uint8_t>& pixels() { return pixels_; }
+  const std::vector<uint8_t>& pixels() const {
+    ensureMade();
+    return pixels_;
+  }
+  std::vector<uint8_t>& pixels() {
+    ensureMade();
+    return pixels_;
+  }
+  bool made() const { return !make_; }
 
   void setPixel(int x, int y, const Color& c);
   Color pixel(int x, int y) const;
@@ -38,9 +50,15 @@ class Texture {
   uint64_t version() const { return version_; }
 
  private:
+  void ensureMade() const {
+    if (make_) makeNow();
+  }
+  void makeNow() const;
   int width_;
   int height_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::function<void(Texture&)> make_;
+  Color lazyFill_;
   uint64_t version_ = 1;
 };
 

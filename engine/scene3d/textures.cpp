@@ -44,9 +44,7 @@ TexturePtr solid(const Color& c, int size) {
 TexturePtr ballSeams(int size, const Color& base, const Color& seam, float seamWidth, uint32_t seed, Color panel) {
   int h = size < 8 ? 8 : size;
   int w = h * 2;
-  auto t = std::make_shared<Texture>(w, h, base);
-  t->name = "BallSeams";
-  t->wrap = TextureWrap::Repeat;
+  auto t = Texture::lazy(w, h, base, [=](Texture& tex) {
   // The two curved seams are circles around the ±z axis, 50 degrees off it.
   const float sideCos = std::cos(50.0f * kDeg2Rad);
   bool panels = !(panel == Color::clear());
@@ -62,10 +60,12 @@ TexturePtr ballSeams(int size, const Color& base, const Color& seam, float seamW
       float n = hashNoise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed);
       c = c * (0.92f + 0.12f * n);
       c.a = 1;
-      t->setPixel(x, y, onSeam ? seam : c);
+      tex.setPixel(x, y, onSeam ? seam : c);
     }
   }
-  t->markChanged();
+  });
+  t->name = "BallSeams";
+  t->wrap = TextureWrap::Repeat;
   return t;
 }
 
@@ -104,9 +104,7 @@ TexturePtr courtPlanks(int width, int height, const Color& woodLight, const Colo
   int w = width < 16 ? 16 : width;
   int h = height < 8 ? 8 : height;
   int plankCount = planks < 1 ? 1 : planks;
-  auto t = std::make_shared<Texture>(w, h, woodLight);
-  t->name = "CourtPlanks";
-  t->wrap = TextureWrap::Clamp;
+  auto t = Texture::lazy(w, h, woodLight, [=](Texture& tex) {
   // The image covers a whole court, 28 m along u by 15 m along v.
   const float courtLength = 28.0f, courtWidth = 15.0f;
   const float lineHalf = 0.05f;
@@ -160,7 +158,7 @@ TexturePtr courtPlanks(int width, int height, const Color& woodLight, const Colo
     for (int x = 0; x < w; ++x) {
       float mx = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * courtLength;
       if (isLine(mx, my)) {
-        t->setPixel(x, y, line);
+        tex.setPixel(x, y, line);
         continue;
       }
       float along = mx + stagger;
@@ -173,10 +171,12 @@ TexturePtr courtPlanks(int width, int height, const Color& woodLight, const Colo
       bool joint = inPlank < plankWidth * 0.04f || along01 < 0.015f;
       if (joint) c = c * 0.7f;
       c.a = 1;
-      t->setPixel(x, y, c);
+      tex.setPixel(x, y, c);
     }
   }
-  t->markChanged();
+  });
+  t->name = "CourtPlanks";
+  t->wrap = TextureWrap::Clamp;
   return t;
 }
 

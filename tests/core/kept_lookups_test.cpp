@@ -110,3 +110,53 @@ TEST(KeptLookups, HooksRunForTheComponentsThatHaveThem) {
   w.step(0.02f);
   EXPECT_EQ(all->updates, 7);
 }
+
+TEST(KeptLookups, QuietFramesStillStartWhatIsEnabledOrAddedLater) {
+  // After frames where nothing changes (the world skips its look for starts and keeps its hook
+  // lists), an enabled component, one whose object is activated and one added during an update
+  // each start before their first update, and one added mid-pass waits for the next frame.
+  struct Counted : Component {
+    int starts = 0, updates = 0;
+    void start() override { ++starts; }
+    void update() override { ++updates; }
+  };
+  struct Spawner : Component {
+    Counted* spawned = nullptr;
+    bool armed = false;
+    void update() override {
+      if (armed && !spawned) spawned = gameObject().addComponent<Counted>();
+    }
+  };
+  World w;
+  auto* quiet = w.createObject("Quiet")->addComponent<Counted>();
+  auto* later = w.createObject("Later")->addComponent<Counted>();
+  later->setEnabled(false);
+  GameObject* sleeper = w.createObject("Sleeper");
+  sleeper->setActive(false);
+  auto* asleep = sleeper->addComponent<Counted>();
+  auto* spawner = w.createObject("Spawner")->addComponent<Spawner>();
+  for (int i = 0; i < 5; ++i) w.step(0.02f);
+  EXPECT_EQ(quiet->starts, 1);
+  EXPECT_EQ(quiet->updates, 5);
+  EXPECT_EQ(later->starts, 0);
+  EXPECT_EQ(asleep->starts, 0);
+
+  later->setEnabled(true);
+  w.step(0.02f);
+  EXPECT_EQ(later->starts, 1);
+  EXPECT_EQ(later->updates, 1);
+
+  sleeper->setActive(true);
+  w.step(0.02f);
+  EXPECT_EQ(asleep->starts, 1);
+  EXPECT_EQ(asleep->updates, 1);
+
+  spawner->armed = true;
+  w.step(0.02f);
+  ASSERT_NE(spawner->spawned, nullptr);
+  EXPECT_EQ(spawner->spawned->updates, 0);  // came during the update pass
+  w.step(0.02f);
+  EXPECT_EQ(spawner->spawned->starts, 1);
+  EXPECT_EQ(spawner->spawned->updates, 1);
+  EXPECT_EQ(quiet->updates, 9);
+}

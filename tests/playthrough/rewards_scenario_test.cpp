@@ -372,3 +372,32 @@ TEST(RewardsScenario, ShopEntryTakesOneClickPerFrameAndTheBackKeyWalksBack) {
   EXPECT_EQ(s["menu"]["screens"]["main"], json::array({"MainMenu_Android"}));
   EXPECT_EQ(s["menu"]["screens"]["sub"], json::array());
 }
+
+// The fifth reward collected and the app left running into the next day: the last tile is
+// offered again with its coins.
+TEST(RewardsScenario, DailyLadderPastTheFifthDayWhileRunningOffersTheLastTile) {
+  const std::vector<int> ladder = Ladder();
+  ASSERT_EQ(ladder.size(), 5u);
+  const std::int64_t day = 86400LL * kTicksPerSecond;
+  json prefs = {{"SetstoredTime", 1}, {"TimeStored", std::to_string(kT0Ticks - day * 9 / 2)},
+                {"Dayscompleted", 4}, {"DailyBonusActivate", 0}};
+  json open = json::array({Click("DailyRewards"), WaitScreen("DailyRewards"), Wait(1.5), Click("CollectCoins"),
+                           Wait(2)});
+  json events = json::array({Menu(), Wait(1.5), Snap("menu")});
+  for (const json& e : open) events.push_back(e);
+  events.push_back(Snap("fifth"));
+  events.push_back({{"clock_advance", 86400}});
+  events.push_back(Wait(0.5));
+  events.push_back(Snap("next"));
+  for (const json& e : open) events.push_back(e);
+  events.push_back(Snap("sixth"));
+  Scratch dir;
+  GameRun r = Play(dir, Script("2026-12-23T10:00:00Z", events, prefs), kOffline);
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  EXPECT_EQ(Coins(s["fifth"]), Coins(s["menu"]) + ladder[4]);
+  EXPECT_EQ(Pref(s["fifth"], "Dayscompleted"), 5);
+  EXPECT_EQ(Pref(s["next"], "DailyBonusActivate"), 0);
+  EXPECT_EQ(Coins(s["sixth"]), Coins(s["fifth"]) + ladder[4]);
+  EXPECT_EQ(Pref(s["sixth"], "Dayscompleted"), 6);
+}

@@ -194,3 +194,36 @@ TEST(Textures, BilinearSampleWrapsOrClamps) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+
+TEST(Textures, PaintedTexturesAreMadeOnFirstNeedWithTheirVersionKept) {
+  // Made by code only when something reads them (a headless run never does); what is read is
+  // what an eager make would give, however the first read comes.
+  int calls = 0;
+  auto lazy = Texture::lazy(8, 4, Color::white(), [&](Texture& t) {
+    ++calls;
+    t.setPixel(1, 2, Color::black());
+  });
+  EXPECT_FALSE(lazy->made());
+  EXPECT_EQ(lazy->width(), 8);
+  EXPECT_EQ(lazy->height(), 4);
+  const uint64_t version = lazy->version();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(lazy->pixel(1, 2), Color::black());
+  EXPECT_EQ(lazy->pixel(0, 0), Color::white());
+  EXPECT_EQ(lazy->pixels().size(), size_t{8 * 4 * 4});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(lazy->version(), version);  // an uploaded copy would still be current
+
+  const Color light(0.8f, 0.6f, 0.4f, 1), dark(0.5f, 0.3f, 0.2f, 1), line = Color::white();
+  TexturePtr a = textures::courtPlanks(128, 64, light, dark, line, 8, 5);
+  TexturePtr b = textures::courtPlanks(128, 64, light, dark, line, 8, 5);
+  EXPECT_FALSE(a->made());
+  a->setPixel(3, 3, Color::black());  // a write first makes the rest, then lands
+  EXPECT_EQ(a->pixel(3, 3), Color::black());
+  for (int x : {0, 40, 100})
+    EXPECT_EQ(a->pixel(x, 20), b->pixel(x, 20)) << x;
+}
+
+}  // namespace engine
