@@ -1,5 +1,7 @@
 #include "bridge/ads_iap_bridge.h"
 
+#include <utility>
+
 #include "bridge/admob_manager.h"
 
 #include "engine/core/log.h"
@@ -64,8 +66,17 @@ void AdsIAPBridge::SetFlag(eAdPurpose pPurpose, bool pValue) {
   }
 }
 
+namespace {
+// The one-off reward of RequestRewardVideoFor; waits like a purpose flag.
+std::function<void()>& OneOffReward() {
+  static std::function<void()> f;
+  return f;
+}
+}  // namespace
+
 void AdsIAPBridge::ClearFlags() {
   isWatchVideoForBall = isWatchVideoForPlayer = isWatchVideoForCoins = isForDailyReward = false;
+  OneOffReward() = nullptr;
 }
 
 eAdPurpose AdsIAPBridge::WaitingPurpose() {
@@ -102,6 +113,17 @@ void AdsIAPBridge::RequestRewardVideo(eAdPurpose pPurpose) {
   ShowRewardVideo();
 }
 
+void AdsIAPBridge::RequestRewardVideoFor(std::function<void()> pOnReward) {
+  if (VideoPending()) {
+    AdsLog::instance().Add(eAdKind::Video, eAdPurpose::None, eAdOutcome::Refused);
+    engine::log::info("AdsIAPBridge: a rewarded video is on show already; request refused");
+    return;
+  }
+  ClearFlags();
+  OneOffReward() = std::move(pOnReward);
+  ShowRewardVideo();
+}
+
 void AdsIAPBridge::ShowRewardVideo() {
   const eAdPurpose purpose = WaitingPurpose();
   if (VideoPending() || (Manager() && Manager()->RewardedVideoShowing())) {
@@ -122,6 +144,7 @@ void AdsIAPBridge::ShowRewardVideo() {
 
 void AdsIAPBridge::CallBackVideoWatched() {
   ResolvePending(eAdOutcome::Reward);
+  if (std::function<void()> once = std::exchange(OneOffReward(), nullptr)) once();
   for (eAdPurpose p : kDispatchOrder) {
     if (!Flag(p)) continue;
     SetFlag(p, false);

@@ -32,6 +32,10 @@ class AdsIAPBridge {
   // video is on show the request is refused and the waiting purpose stays as it was.
   static void RequestRewardVideo(eAdPurpose pPurpose);
 
+  // A rewarded video for a caller that is not one of the screens above (the fortune wheel):
+  // pOnReward runs once when the reward arrives; a close, a failure or a later request for a
+  // purpose drops it unpaid. Logged with no purpose.
+  static void RequestRewardVideoFor(std::function<void()> pOnReward);
   // Asks the ad manager for a rewarded video for the flags as they are set.
   static void ShowRewardVideo();
   static void HideBanner();

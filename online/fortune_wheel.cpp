@@ -6,6 +6,7 @@
 #include "online/toast.h"
 
 #include "screens/hoop_screen.h"
+#include "bridge/ads_iap_bridge.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -420,19 +421,16 @@ void GameController::ClaimReward() {
 }
 
 void GameController::CallRewardedAd() {
-  if (!mbAwaitingClaim || mbAdInFlight) return;
-  mbAdInFlight = true;
+  if (!mbAwaitingClaim) return;
   engine::Ref<GameController> self(this);
-  // The claim follows the video's reward, once; an unfinished video leaves the pop-up as it was.
-  HoopScreen::SendBridgeRequest(eEXTERNAL_REQ_TYPE::Show_Video_Ads, "",
-                                [self](eEXTERNAL_REQ_TYPE pType, const std::string&, const std::string& pStatus) {
-                                  GameController* me = self.get();
-                                  if (!me) return;
-                                  me->mbAdInFlight = false;
-                                  if (pType != eEXTERNAL_REQ_TYPE::Show_Video_Ads || pStatus != "true") return;
-                                  engine::log::infof("Rewards multiplier setted as {}", me->rewardMultiplier);
-                                  me->ClaimReward();
-                                });
+  // The claim follows the ad network's rewarded video, once, on its reward; a video closed
+  // early or one that cannot be shown leaves the pop-up as it was.
+  AdsIAPBridge::RequestRewardVideoFor([self] {
+    GameController* me = self.get();
+    if (!me || !me->mbAwaitingClaim) return;
+    engine::log::infof("Rewards multiplier setted as {}", me->rewardMultiplier);
+    me->ClaimReward();
+  });
 }
 
 void GameController::ClosePanel() {

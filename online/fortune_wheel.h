@@ -119,7 +119,6 @@ class GameController : public engine::Component {
   bool mbTableLoaded = false;
   bool mbSpinInFlight = false;
   bool mbAwaitingClaim = false;
-  bool mbAdInFlight = false;
   int miSpinsLeft = 0;
   int miSpinsPerDay = 0;
   int miCooldown = 0;

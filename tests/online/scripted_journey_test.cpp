@@ -358,6 +358,37 @@ TEST(ScriptedJourney, WheelSpinsPaidByTheServer) {
   }
 }
 
+// The pop-up's video button asks the ad network for a rewarded video: a video closed early
+// claims nothing and leaves the pop-up; the next one's reward claims once. The server paid the
+// prize at the draw, so the points move only then.
+TEST(ScriptedJourney, WheelVideoClaimsOnItsRewardOnly) {
+  Scratch dir;
+  json events = json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("OpenLuckyWheelPanel"), kIdle,
+                             Click("Spin"), Wait(0.2), kIdle, Wait(5.5), kIdle, Snap("stopped"),
+                             Click("CallRewardedAd"), Wait(0.3), {{"ad", "close"}}, Wait(0.3), Snap("closed"),
+                             Click("CallRewardedAd"), Wait(0.3), {{"ad", "reward"}}, kIdle, Wait(0.3),
+                             Snap("rewarded")});
+  GameRun r = Play(dir, Script("2026-12-23T10:00:00Z", events));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  ASSERT_EQ(s["stopped"]["online"]["wheel"]["popup"], true) << s["stopped"]["online"]["wheel"].dump();
+  EXPECT_EQ(s["closed"]["online"]["wheel"]["popup"], true);
+  EXPECT_EQ(s["closed"]["online"]["wheel"]["awaiting_claim"], true);
+  EXPECT_EQ(s["rewarded"]["online"]["wheel"]["popup"], false);
+  EXPECT_EQ(s["rewarded"]["online"]["wheel"]["awaiting_claim"], false);
+  EXPECT_EQ(s["rewarded"]["online"]["wheel"]["spin_interactable"], true);
+  EXPECT_EQ(s["rewarded"]["online"]["points"], s["stopped"]["online"]["points"]);
+
+  const json& ads = r.report["ads"];
+  ASSERT_EQ(ads.size(), 2u) << ads.dump();
+  const char* outcomes[] = {"close", "reward"};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(ads[i]["kind"], "video");
+    EXPECT_TRUE(ads[i]["purpose"].is_null()) << ads[i].dump();
+    EXPECT_EQ(ads[i]["outcome"], outcomes[i]);
+  }
+}
+
 // A whole Arcade game by a player who never named themselves: at game over the best score goes
 // to the backend, and the top-ten board lists the player under the backend id.
 TEST(ScriptedJourney, GameOverScoreReachesTheBoardUnderTheBackendId) {
