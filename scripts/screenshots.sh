@@ -242,8 +242,7 @@ EOF
         echo "screenshots: the frame for $name ($oname) was not captured" >&2
         exit 1
       fi
-      repack "$work/shots-$base-$oname/$name.png" "$out/online/${name}_$oname.png"
-      echo "screenshots: docs/screenshots/online/${name}_$oname.png"
+      publish "$work/shots-$base-$oname/$name.png" "online/${name}_$oname.png"
     done
   done
 done
