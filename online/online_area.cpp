@@ -226,14 +226,7 @@ void RegisterOnlineArea() {
       return nullptr;
     }
     double timeout = 15;
-    if (event.contains("timeout")) {
-      const json& t = event["timeout"];
-      if (!t.is_number() || !(t.get<double>() > 0)) {
-        error = "\"timeout\" must be a number of seconds > 0";
-        return nullptr;
-      }
-      timeout = t.get<double>();
-    }
+    if (!engine::platform::readEventTimeout(event, timeout, error)) return nullptr;
     return std::make_unique<WaitOnlineTask>(timeout);
   });
   r.registerVerb("browser", [](const json& event, std::string& error) -> std::unique_ptr<ScriptTask> {
@@ -242,14 +235,7 @@ void RegisterOnlineArea() {
       return nullptr;
     }
     double timeout = 15;
-    if (event.contains("timeout")) {
-      const json& t = event["timeout"];
-      if (!t.is_number() || !(t.get<double>() > 0)) {
-        error = "\"timeout\" must be a number of seconds > 0";
-        return nullptr;
-      }
-      timeout = t.get<double>();
-    }
+    if (!engine::platform::readEventTimeout(event, timeout, error)) return nullptr;
     return std::make_unique<BrowserFollowTask>(timeout);
   });
   r.registerScriptField("wallet_app", [](const json& v, engine::World&, std::string& why) {

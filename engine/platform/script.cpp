@@ -482,4 +482,15 @@ bool ScriptRunner::writeReport(const std::string& path, std::string& error) cons
   return true;
 }
 
+bool readEventTimeout(const json& event, double& timeout, std::string& error) {
+  if (!event.contains("timeout")) return true;
+  const json& t = event["timeout"];
+  if (!t.is_number() || !(t.get<double>() > 0)) {
+    error = "\"timeout\" must be a number of seconds > 0";
+    return false;
+  }
+  timeout = t.get<double>();
+  return true;
+}
+
 }  // namespace engine::platform

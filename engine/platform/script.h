@@ -31,6 +31,9 @@ class ScriptTask {
 
 // Builds a task from its event object; on a malformed event returns null and sets `error`.
 using VerbFactory = std::function<std::unique_ptr<ScriptTask>(const json& event, std::string& error)>;
+// An event's optional "timeout" for a verb that waits: kept at its default when absent; false,
+// with `error` set, when it is there but not a number of seconds > 0.
+bool readEventTimeout(const json& event, double& timeout, std::string& error);
 using ReportField = std::function<json(World&)>;
 // A top-level script field the game understands (e.g. the start mode), applied before the first scene.
 using ScriptField = std::function<bool(const json& value, World& world, std::string& error)>;

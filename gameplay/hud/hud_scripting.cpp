@@ -127,14 +127,7 @@ void registerHudScripting() {
       return nullptr;
     }
     double timeout = kDefaultScreenTimeout;
-    if (event.contains("timeout")) {
-      const json& t = event["timeout"];
-      if (!t.is_number() || !(t.get<double>() > 0)) {
-        error = "\"timeout\" must be a number of seconds > 0";
-        return nullptr;
-      }
-      timeout = t.get<double>();
-    }
+    if (!engine::platform::readEventTimeout(event, timeout, error)) return nullptr;
     return std::make_unique<WaitScreenTask>(name.get<std::string>(), timeout);
   });
   r.registerReportField("screens", [](engine::World&) { return HudScreensReport(); });
