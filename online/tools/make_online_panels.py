@@ -67,7 +67,7 @@ def card(w, h, title, children, icon=None, accent=ORANGE):
                 outline={"color": "#0A1430", "distance": [2, -2]})]
     kids.extend(children)
     return E("Card", R(0.5, 0.5, 0, -10, w, h), [k for k in kids if k is not None],
-             image=panel_look("#15244DF7", radius=40, border=3, edge="#4F72E0", gradient="#0F1A3AF7"),
+             image=panel_look("#15244D", radius=40, border=3, edge="#4F72E0", gradient="#0F1A3A"),
              shadow={"color": "#00000090", "distance": [0, -10]})
 
 
@@ -486,7 +486,7 @@ def lucky_wheel():
             btn("CallRewardedAd", R(0.5, 0, 120, 62, 210, 86), "VIDEO", color=BLUE, dark=BLUE_DARK, size=30,
                 icon="play", icon_size=30, icon_rect=R(0, 0.5, 38, 0, 30, 30),
                 label_rect=S(x0=0.25, w=-20, h=-8)),
-        ], image=panel_look("#15244DF7", radius=36, border=3, edge="#FFC21F"),
+        ], image=panel_look("#15244D", radius=36, border=3, edge="#FFC21F"),
           shadow={"color": "#00000090", "distance": [0, -10]}),
     ])
     c = card(640, 940, "Lucky wheel", [
@@ -584,7 +584,7 @@ def kelvet_wallet():
           image={"shape": "circle", "color": BLUE_DARK, "gradient": BLUE, "border": 4, "borderColor": "#FFFFFF60",
                  "raycastTarget": False}, shadow={"color": "#00000070", "distance": [0, -6]}),
         form, message, install, close_x("MainScriptKelvetWallet"),
-    ], image=panel_look("#15244DF7", radius=40, border=3, edge="#4F72E0", gradient="#0F1A3AF7"),
+    ], image=panel_look("#15244D", radius=40, border=3, edge="#4F72E0", gradient="#0F1A3A"),
         shadow={"color": "#00000090", "distance": [0, -10]})
     return panel("MainScriptKelvetWallet", MODAL + 4, [c])
 
@@ -599,7 +599,7 @@ def toasts():
         E("PopCard", R(0.5, 0.5, 0, 0, 560, 360), [
             txt("PopUpText", R(0.5, 1, 0, -40, 480, 170, pivot=(0.5, 1)), "", 32, WHITE),
             btn("ClosePopUp", R(0.5, 0, 0, 75, 260, 90), "OK", color=GREEN, dark=GREEN_DARK, size=36),
-        ], image=panel_look("#15244DF7", radius=36, border=3, edge="#4F72E0"),
+        ], image=panel_look("#15244D", radius=36, border=3, edge="#4F72E0"),
           shadow={"color": "#00000090", "distance": [0, -10]}),
     ])
     doc = panel("ToastCanvas", TOASTS, [toast, popup], dim=False)
