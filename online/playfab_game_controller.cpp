@@ -4,6 +4,7 @@
 #include "online/fortune_wheel.h"
 #include "online/leaderboard_manager.h"
 #include "online/tournament.h"
+#include "online/main_menu_leaderboard.h"
 #include "online/internet_checking.h"
 #include "online/time_manger.h"
 #include "online/online_panels.h"
@@ -776,19 +777,19 @@ bool PlayfabGameController::MenuShown() const {
 void PlayfabGameController::RefreshHeader() {
   engine::GameObject* header = mPanels.count(kHeader) ? mPanels[kHeader].get() : nullptr;
   if (!header || !header->activeInHierarchy()) return;
-  if (mbLoggedIn) {
-    SetTextIn(header, "HeaderName", mDisplayName.empty() ? "New player" : HeaderNameText(mDisplayName));
-    SetTextIn(header, "HeaderKelvet", FormatKelvet(TotalKelvet) + " KVT");
-  } else {
-    SetTextIn(header, "HeaderName", mbLoginInFlight ? "Signing in..." : "Offline");
-    SetTextIn(header, "HeaderKelvet", "- KVT");
-  }
+  // The balances are the header's player card's (MainMenuLeaderboard); the name is the account's,
+  // else the one stored on this device, which the card shows too.
+  const std::string stored = world().prefs().getString(PrefKeys::DisplayName);
+  if (mbLoggedIn && !mDisplayName.empty()) SetTextIn(header, "HeaderName", HeaderNameText(mDisplayName));
+  else if (!stored.empty()) SetTextIn(header, "HeaderName", HeaderNameText(stored));
+  else if (mbLoggedIn) SetTextIn(header, "HeaderName", "New player");
+  else SetTextIn(header, "HeaderName", mbLoginInFlight ? "Signing in..." : "Offline");
 }
 
 void PlayfabGameController::update() {
   if (!mbOwner) return;
   // Every frame the sats label shows the mirror.
-  if (engine::Text* t = RedeemSatsTxt.get()) t->setText(mbLoggedIn ? std::to_string(Totalsats) + " sats" : "- sats");
+  if (engine::Text* t = RedeemSatsTxt.get()) t->setText(std::to_string(Totalsats) + " sats");
   WatchGameOver();
 }
 
@@ -872,6 +873,8 @@ json PlayfabGameController::Mirror() const {
   }
   if (engine::Text* t = UserNoticeText.get()) out["name_notice"] = t->text();
   if (auto* t = gameObject().getComponent<MyLeaderboardManager>()) out["tournament"] = t->Report();
+  if (mPanels.count(kHeader) && mPanels.at(kHeader))
+    if (auto* h = mPanels.at(kHeader)->getComponent<MainMenuLeaderboard>()) out["header"] = h->Report();
   if (engine::GameObject* w = LuckyWheelPanel.get())
     if (auto* g = w->getComponent<FortuneWheel::GameController>()) out["wheel"] = g->Report();
   return out;

@@ -1,6 +1,8 @@
 #include "online/tournament.h"
 
 #include "online/backend_client.h"
+#include "online/main_menu_leaderboard.h"
+#include "online/on_enable_script_leaderboard.h"
 #include "online/online_panels.h"
 #include "online/online_settings.h"
 #include "online/time_manger.h"
@@ -31,6 +33,10 @@ constexpr int kTopCount = 50;
 engine::Text* TextIn(engine::GameObject* root, const std::string& name) {
   engine::GameObject* o = FindIn(root, name);
   return o ? o->getComponent<engine::Text>() : nullptr;
+}
+
+void ShowCountdownNow() {
+  if (MyLeaderboardManager* m = MyLeaderboardManager::instance.get()) m->TimeToDisplay();
 }
 }  // namespace
 
@@ -562,9 +568,15 @@ void fetchBalance::start() { world().prefs().setInt(kClickedKey, 0); }
 
 void fetchBalance::update() {
   PlayfabGameController* c = PlayfabGameController::Instance.get();
+  if (c) {
+    if (engine::Text* t = MenuSatValueTxt.get()) t->setText(std::to_string(c->Totalsats) + " sats");
+    if (engine::Text* t = kelvetText.get()) t->setText(fmt::format("{:.2f} kvt", c->TotalKelvet));
+  }
   engine::GameObject* btn = LeaderboardTimerBtn.get();
   if (!btn) return;
-  const bool on = c && c->LoggedIn() && MyLeaderboardManager::instance && MyLeaderboardManager::instance->NextReset();
+  const MainMenuLeaderboard* card = gameObject().getComponent<MainMenuLeaderboard>();
+  const bool on = (c && c->LoggedIn() && MyLeaderboardManager::instance && MyLeaderboardManager::instance->NextReset()) ||
+                  (card && card->isActiveAndEnabled() && card->NameShown());
   if (btn->activeSelf() != on) btn->setActive(on);
 }
 
@@ -590,7 +602,25 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
     f->_menuHoursText = TextIn(pHeader, "_menuHoursText");
     f->_menuMinutesText = TextIn(pHeader, "_menuMinutesText");
     f->_menuSecondsText = TextIn(pHeader, "_menuSecondsText");
-    if (engine::GameObject* b = f->LeaderboardTimerBtn.get()) b->setActive(false);
+    if (engine::GameObject* b = f->LeaderboardTimerBtn.get()) {
+      b->setActive(false);
+      // The chip shows the time left at once, not the placeholder until the next second's tick.
+      auto* fresh = b->addComponent<OnEnableScriptLeaderboard>();
+      fresh->InvokeFunc.push_back(ShowCountdownNow);
+    }
+    // The player card: name and balances.
+    auto* card = pHeader->addComponent<MainMenuLeaderboard>();
+    card->userProfileName = TextIn(pHeader, "HeaderName");
+    card->txt_kelvet = TextIn(pHeader, "HeaderKelvet");
+    card->txt_sats = TextIn(pHeader, "RedeemSatsTxt");
+    card->_menudaysText = f->_menudaysText;
+    card->_menuHoursText = f->_menuHoursText;
+    card->_menuMinutesText = f->_menuMinutesText;
+    card->_menuSecondsText = f->_menuSecondsText;
+  }
+  if (pTournamentPanel) {
+    auto* fresh = pTournamentPanel->addComponent<OnEnableScriptLeaderboard>();
+    fresh->InvokeFunc.push_back(ShowCountdownNow);
   }
   auto mine = [](auto fn) {
     return [fn](engine::GameObject&) {

@@ -113,11 +113,14 @@ class MyLeaderboardManager : public engine::Component {
   bool mbOwner = false;
 };
 
-// The menu header's tournament chip: the countdown to the next reset, shown once signed in.
+// The menu header's tournament chip: the countdown to the next reset, shown once signed in (or
+// once the header's player card found the stored name). Where a header wires them, it also shows
+// the balances every frame ("12.50 kvt", "40 sats"); ours leaves them to MainMenuLeaderboard.
 class fetchBalance : public engine::Component {
  public:
   static engine::Ref<fetchBalance> instance;
   engine::Ref<engine::Text> _menudaysText, _menuHoursText, _menuMinutesText, _menuSecondsText;
+  engine::Ref<engine::Text> MenuSatValueTxt, kelvetText;  // optional
   engine::ObjectRef LeaderboardTimerBtn;
 
   void awake() override;

@@ -92,19 +92,19 @@ def header():
     def chip(name, x, w, icon, icon_color, value_name, value, color):
         return E(name, R(0, 0.5, x, 0, w, 38, pivot=(0, 0.5)), [
             E(name + "Icon", R(0, 0.5, 20, 0, 26, 26), image={"icon": icon, "color": icon_color, "raycastTarget": False}),
-            txt(value_name, R(0, 0.5, 36, 0, w - 40, 36, pivot=(0, 0.5)), value, 19, color, "middleLeft"),
+            txt(value_name, R(0, 0.5, 34, 0, w - 36, 36, pivot=(0, 0.5)), value, 19, color, "middleLeft"),
         ], image={"shape": "roundedRect", "radius": 24, "color": "#FFFFFF14", "raycastTarget": False})
 
     def round_btn(name, x, icon, icon_size, color, dark):
         return Button(name, R(1, 0.5, x, 0, 62, 62, pivot=(1, 0.5)), icon=icon, icon_size=icon_size,
                       color=color, dark=dark, radius=31, item=None)
 
-    # The name and the two balances on the left (room for "12345 sats" and "1234.56 KVT"), the four
+    # The name and the two balances on the left (room for "12345 sats" and "1234.56 kelvet"), the four
     # round buttons on the right.
     bar = E("Bar", pt, [
         txt("HeaderName", R(0, 1, 22, -5, 320, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
-        chip("SatsChip", 12, 168, "sats", GOLD, "RedeemSatsTxt", "- sats", GOLD),
-        chip("KelvetChip", 186, 176, "coin", "#7FE3FF", "HeaderKelvet", "- KVT", "#BFF2FF"),
+        chip("SatsChip", 12, 156, "sats", GOLD, "RedeemSatsTxt", "0 sats", GOLD),
+        chip("KelvetChip", 172, 196, "coin", "#7FE3FF", "HeaderKelvet", "0 kelvet", "#BFF2FF"),
         round_btn("OpenWithdrawPanel", -232, "sats", 34, ORANGE, ORANGE_DARK),
         round_btn("OpenSharePanel", -160, "gift", 34, GREEN, GREEN_DARK),
         round_btn("OpenFollowAndWinPanel", -88, "heart", 32, PURPLE, PURPLE_DARK),
@@ -115,7 +115,7 @@ def header():
         if c["name"] == "SatsChip":
             c["rect"]["position"] = [12, -20, 0]
         if c["name"] == "KelvetChip":
-            c["rect"]["position"] = [186, -20, 0]
+            c["rect"]["position"] = [172, -20, 0]
     # Portrait: the wheel and the tournament's countdown (shown once signed in) in one row between the
     # menu's tagline and its play buttons, clear of the logo. Landscape: the wheel beside the bar, the
     # countdown under the coins at the top left.

@@ -123,3 +123,42 @@ TEST(ScriptedOnline, WithoutABackendThePanelsShowTheOfflineStateAndPlayGoesOn) {
   EXPECT_EQ(off.output.find("synchronize"), std::string::npos) << Tail(off.output);
   EXPECT_EQ(off.report["online"]["in_flight"], 0);
 }
+
+// The menu header's player card: the name stored on the device shows from half a second on and
+// brings the tournament chip with it, even before (or without) a sign-in; the token balance is
+// the cached one in its shortest form, once a second; showing the header clears the tournament
+// click flag. Without a stored name and without a sign-in, neither name nor chip shows.
+TEST(ScriptedOnline, MenuHeaderShowsTheStoredNameBalancesAndTheTournamentChip) {
+  const json events = json::array({{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}},
+                                   {{"wait_online", true}, {"timeout", 20}},
+                                   {{"wait", 1.5}},
+                                   {{"snapshot", "menu"}}});
+  const struct {
+    const char* name;
+    bool chip;
+    const char* shown;
+  } cases[] = {{"Bob", true, "Bob"}, {"", false, "Offline"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    json script = {{"prefs", {{"DisplayName", c.name}, {"kelvet", 12.5}, {"isTournamentClicked", 3}, {"TutorailData", 2}}},
+                   {"events", events}};
+    if (c.chip) script["events"].push_back({{"click", "OpenTournament"}});
+    GameRun r = Play(dir, script, "--backend http://127.0.0.1:1");
+    ASSERT_EQ(r.exit, 0) << Tail(r.output);
+    const json& menu = r.report["snapshots"]["menu"];
+    ASSERT_TRUE(menu["online"].contains("header")) << menu["online"].dump();
+    const json& header = menu["online"]["header"];
+    EXPECT_FALSE(menu["online"]["logged_in"]);
+    EXPECT_EQ(header["name"], c.shown);
+    EXPECT_EQ(header["name_found"], c.chip);
+    EXPECT_EQ(header["tournament_chip"], c.chip);
+    EXPECT_EQ(header["kelvet"], "12.5 kelvet");
+    EXPECT_EQ(header["sats"], "0 sats");
+    EXPECT_EQ(menu["prefs"]["isTournamentClicked"], 0);
+    // The chip's button reaches the tournament, which says why it cannot open offline.
+    if (c.chip)
+      EXPECT_EQ(r.report["online"]["tournament"]["status"], "Offline. Sign in to enter tournaments.")
+          << r.report["online"]["tournament"].dump();
+  }
+}

@@ -25,6 +25,7 @@
 #include "online/online_panels.h"
 #include "online/playfab_game_controller.h"
 #include "online/tournament.h"
+#include "online/main_menu_leaderboard.h"
 #include "rewards/bonus/bonus_timer.h"
 #include "rewards/daily/daily_rewards_g.h"
 #include "rewards/rewards_area.h"
@@ -280,13 +281,13 @@ const std::vector<State>& States() {
        Written({"LeaderboardTimerBtn"},
                {{"HeaderName", HeaderNameText("Christopher_Montgomery99")},
                 {"RedeemSatsTxt", "12345 sats"},
-                {"HeaderKelvet", FormatKelvet(1234.56f) + " KVT"},
+                {"HeaderKelvet", KelvetDefaultText(1234.56f) + " kelvet"},
                 {"_menudaysText", "29 :"},
                 {"_menuHoursText", "23 :"},
                 {"_menuMinutesText", "59 :"},
                 {"_menuSecondsText", "59"}}),
        {{"Bar/HeaderName", "Christopher_Mo..."},
-        {"Bar/KelvetChip/HeaderKelvet", "1234.56 KVT"},
+        {"Bar/KelvetChip/HeaderKelvet", "1234.56 kelvet"},
         {"LeaderboardTimerBtn/OpenTournament/TimerLabel", "Tournament"},
         {"LeaderboardTimerBtn/OpenTournament/TimerBox/_menuSecondsText", "59"}}},
       {"TopTen", "ui/online/LeaderboardPanel.json", {},
