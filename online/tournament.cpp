@@ -14,6 +14,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/services.h"
 #include "engine/ui/text.h"
 
 #include <fmt/format.h>
@@ -592,6 +593,14 @@ void fetchBalance::TournamentBtn() {
   if (MyLeaderboardManager* m = MyLeaderboardManager::instance.get()) m->ShowTournament("weekly");
 }
 
+// The header's own names for three of its round buttons: each does what its button does.
+void fetchBalance::RedeemPanel() { OnlineActions::Run("OpenWithdrawPanel", gameObject()); }
+void fetchBalance::LuckyPanel() { OnlineActions::Run("OpenLuckyWheelPanel", gameObject()); }
+void fetchBalance::OpenReferrelPanel() { OnlineActions::Run("OpenSharePanel", gameObject()); }
+void fetchBalance::OpenLink(const std::string& pUrl) {
+  if (!pUrl.empty()) engine::platform::openInBrowser(pUrl);
+}
+
 void AttachTournament(engine::GameObject& pController, engine::GameObject* pTournamentPanel, engine::GameObject* pHeader) {
   auto* m = pController.addComponent<MyLeaderboardManager>();
   m->TournamentPanel = pTournamentPanel;
@@ -627,6 +636,14 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
       if (MyLeaderboardManager* me = MyLeaderboardManager::instance.get()) fn(*me);
     };
   };
+  auto header = [](auto fn) {
+    return [fn](engine::GameObject&) {
+      if (fetchBalance* f = fetchBalance::instance.get()) fn(*f);
+    };
+  };
+  OnlineActions::Register("RedeemPanel", header([](fetchBalance& f) { f.RedeemPanel(); }));
+  OnlineActions::Register("LuckyPanel", header([](fetchBalance& f) { f.LuckyPanel(); }));
+  OnlineActions::Register("OpenReferrelPanel", header([](fetchBalance& f) { f.OpenReferrelPanel(); }));
   OnlineActions::Register("OpenTournament", mine([](MyLeaderboardManager& me) { me.OpenTournament(); }));
   OnlineActions::Register("TournamentBtn", mine([](MyLeaderboardManager& me) { me.ShowTournament("weekly"); }));
   OnlineActions::Register("ShowTournament", mine([](MyLeaderboardManager& me) { me.ShowTournament(TournamentName(me.Type())); }));

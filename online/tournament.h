@@ -130,6 +130,12 @@ class fetchBalance : public engine::Component {
   void onDestroy() override;
   void OpenTournament();
   void TournamentBtn();
+  // The header's round buttons, by its own names: they open the account controller's panels.
+  void RedeemPanel();
+  void LuckyPanel();
+  void OpenReferrelPanel();
+  // A web address given by the button.
+  void OpenLink(const std::string& pUrl);
 };
 
 // Puts the tournament on the controller's object and the countdown chip on the menu header,

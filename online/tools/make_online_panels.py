@@ -105,8 +105,9 @@ def header():
         txt("HeaderName", R(0, 1, 22, -5, 320, 36, pivot=(0, 1)), "Signing in...", 25, WHITE, "middleLeft"),
         chip("SatsChip", 12, 156, "sats", GOLD, "RedeemSatsTxt", "0 sats", GOLD),
         chip("KelvetChip", 172, 196, "coin", "#7FE3FF", "HeaderKelvet", "0 kelvet", "#BFF2FF"),
-        round_btn("OpenWithdrawPanel", -232, "sats", 34, ORANGE, ORANGE_DARK),
-        round_btn("OpenSharePanel", -160, "gift", 34, GREEN, GREEN_DARK),
+        # The header's own names for three of them ride inside (RedeemPanel, OpenReferrelPanel, LuckyPanel).
+        also_named(round_btn("OpenWithdrawPanel", -232, "sats", 34, ORANGE, ORANGE_DARK), "RedeemPanel"),
+        also_named(round_btn("OpenSharePanel", -160, "gift", 34, GREEN, GREEN_DARK), "OpenReferrelPanel"),
         round_btn("OpenFollowAndWinPanel", -88, "heart", 32, PURPLE, PURPLE_DARK),
         round_btn("OpenLeaderboardPanel", -16, "trophy", 34, "#FFC21F", "#E08A00"),
     ], image=panel_look("#0B1228D8", radius=30, border=3, edge="#4F72E0A0", raycast=False), landscape=LS(ls))
@@ -119,9 +120,9 @@ def header():
     # Portrait: the wheel and the tournament's countdown (shown once signed in) in one row between the
     # menu's tagline and its play buttons, clear of the logo. Landscape: the wheel beside the bar, the
     # countdown under the coins at the top left.
-    wheel = Button("OpenLuckyWheelPanel", R(0.5, 1, -230, -452, 64, 58, pivot=(0.5, 1)), icon="star", icon_size=32,
-                   color=PURPLE, dark=PURPLE_DARK, radius=29, item=None,
-                   landscape=LS(R(0.5, 1, 411, -32, 70, 70, pivot=(0.5, 1))))
+    wheel = also_named(Button("OpenLuckyWheelPanel", R(0.5, 1, -230, -452, 64, 58, pivot=(0.5, 1)), icon="star",
+                              icon_size=32, color=PURPLE, dark=PURPLE_DARK, radius=29, item=None,
+                              landscape=LS(R(0.5, 1, 411, -32, 70, 70, pivot=(0.5, 1)))), "LuckyPanel")
     cd = []
     for i, (n, v) in enumerate([("_menudaysText", "00 :"), ("_menuHoursText", "00 :"), ("_menuMinutesText", "00 :"),
                                 ("_menuSecondsText", "00")]):

@@ -472,3 +472,21 @@ TEST(ScriptedJourney, CashOutAsksForWhatIsLeftOfTheDayAndTheLimitStartsTheCooldo
   for (const json& l : later.report["log"]) asked = asked || l == "satoshiToDetuct: 100";
   EXPECT_TRUE(asked);
 }
+
+// The header's own names for its round buttons open the same panels as the buttons they sit in.
+TEST(ScriptedJourney, HeaderButtonsAnswerToTheHeadersOwnNamesToo) {
+  Scratch dir;
+  json events = json::array({kMenu, kIdle, Click("CloseUserNamePanel"), Click("LuckyPanel"), kIdle, Snap("wheel"),
+                             Click("ClosePanel"), Click("RedeemPanel"), kIdle, Snap("withdraw"),
+                             Click("CloseWithdrawPanel"), Click("OpenReferrelPanel"), kIdle, Snap("share")});
+  GameRun r = Play(dir, Script("2026-12-23T10:00:00Z", events));
+  ASSERT_EQ(r.exit, 0) << Tail(r.output);
+  const json& s = r.report["snapshots"];
+  const struct {
+    const char* snapshot;
+    const char* panel;
+  } cases[] = {{"wheel", "LuckyWheelPanel"}, {"withdraw", "WithdrawPanel"}, {"share", "SharePanel"}};
+  for (const auto& c : cases)
+    EXPECT_TRUE(Has(s[c.snapshot]["panels"], c.panel)) << c.snapshot << ": " << s[c.snapshot]["panels"].dump();
+  EXPECT_FALSE(Has(s["withdraw"]["panels"], "LuckyWheelPanel")) << "each closed before the next";
+}
