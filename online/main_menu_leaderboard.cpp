@@ -79,12 +79,15 @@ void MainMenuLeaderboard::OpenURL(const std::string& pUrl) {
 
 json MainMenuLeaderboard::Report() const {
   auto text = [](const engine::Ref<engine::Text>& t) { return t ? t->text() : std::string(); };
-  bool chip = false;
-  if (fetchBalance* f = fetchBalance::instance.get())
+  bool chip = false, animating = false;
+  if (fetchBalance* f = fetchBalance::instance.get()) {
     if (engine::GameObject* btn = f->LeaderboardTimerBtn.get()) chip = btn->activeInHierarchy();
+    if (engine::Component* a = f->anim.get()) animating = a->isActiveAndEnabled();
+  }
   return json{{"name", text(userProfileName)},
               {"kelvet", text(txt_kelvet)},
               {"sats", text(txt_sats)},
               {"name_found", mbNameShown},
-              {"tournament_chip", chip}};
+              {"tournament_chip", chip},
+              {"kelvet_animating", animating}};
 }

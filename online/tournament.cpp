@@ -7,6 +7,7 @@
 #include "online/online_settings.h"
 #include "online/time_manger.h"
 #include "online/toast.h"
+#include "online/ui_effects.h"
 
 #include "gameplay/pref_keys.h"
 #include "screens/online_board_hook.h"
@@ -572,6 +573,8 @@ void fetchBalance::update() {
   if (c) {
     if (engine::Text* t = MenuSatValueTxt.get()) t->setText(std::to_string(c->Totalsats) + " sats");
     if (engine::Text* t = kelvetText.get()) t->setText(fmt::format("{:.2f} kvt", c->TotalKelvet));
+    if (engine::Component* a = anim.get())
+      if (a->enabled() != (c->TotalKelvet > 0)) a->setEnabled(c->TotalKelvet > 0);
   }
   engine::GameObject* btn = LeaderboardTimerBtn.get();
   if (!btn) return;
@@ -616,6 +619,11 @@ void AttachTournament(engine::GameObject& pController, engine::GameObject* pTour
       // The chip shows the time left at once, not the placeholder until the next second's tick.
       auto* fresh = b->addComponent<OnEnableScriptLeaderboard>();
       fresh->InvokeFunc.push_back(ShowCountdownNow);
+    }
+    if (engine::GameObject* icon = FindIn(pHeader, "KelvetChipIcon")) {
+      auto* pulse = icon->addComponent<ScalePulse>();
+      pulse->setEnabled(false);
+      f->anim = pulse;
     }
     // The player card: name and balances.
     auto* card = pHeader->addComponent<MainMenuLeaderboard>();

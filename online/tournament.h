@@ -121,6 +121,7 @@ class fetchBalance : public engine::Component {
   static engine::Ref<fetchBalance> instance;
   engine::Ref<engine::Text> _menudaysText, _menuHoursText, _menuMinutesText, _menuSecondsText;
   engine::Ref<engine::Text> MenuSatValueTxt, kelvetText;  // optional
+  engine::Ref<engine::Component> anim;  // the header's animation: runs only while the player holds tokens
   engine::ObjectRef LeaderboardTimerBtn;
 
   void awake() override;

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 void ImageFillController::ShowFill() {
   if (engine::Slider* s = fillSlider.get()) s->setValue(0);
@@ -73,3 +74,12 @@ void TextAnimation::update() {
   characterIndex += n;
   if (engine::Text* t = textComponent.get()) t->setText(currentText);
 }
+
+void ScalePulse::update() {
+  mPhase += world().time().unscaledDeltaTime;
+  const double t = period > 0 ? std::fmod(mPhase, period) / period : 0;
+  const float s = 1.0f + amplitude * static_cast<float>(0.5 - 0.5 * std::cos(t * 2 * 3.14159265358979));
+  transform().setLocalScale({s, s, 1});
+}
+
+void ScalePulse::onDisable() { transform().setLocalScale({1, 1, 1}); }

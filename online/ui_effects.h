@@ -54,3 +54,18 @@ class TextAnimation : public engine::Component {
   size_t characterIndex = 0;
   bool mbReady = false;
 };
+
+// A gentle breathing of an element's scale while enabled (the header's token icon while the
+// player holds tokens); back to its own size when disabled.
+class ScalePulse : public engine::Component {
+ public:
+  float amplitude = 0.08f;  // of the element's size, at the top of a breath
+  float period = 1.4f;      // seconds a breath
+
+  void onEnable() override { mPhase = 0; }
+  void onDisable() override;
+  void update() override;
+
+ private:
+  double mPhase = 0;
+};

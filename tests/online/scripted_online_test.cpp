@@ -155,6 +155,7 @@ TEST(ScriptedOnline, MenuHeaderShowsTheStoredNameBalancesAndTheTournamentChip) {
     EXPECT_EQ(header["tournament_chip"], c.chip);
     EXPECT_EQ(header["kelvet"], "12.5 kelvet");
     EXPECT_EQ(header["sats"], "0 sats");
+    EXPECT_EQ(header["kelvet_animating"], false) << "no tokens the server knows of";
     EXPECT_EQ(menu["prefs"]["isTournamentClicked"], 0);
     // The chip's button reaches the tournament, which says why it cannot open offline.
     if (c.chip)

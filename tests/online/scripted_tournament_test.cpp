@@ -103,7 +103,7 @@ TEST(ScriptedTournament, EachTournamentItsFeeOncePerPeriodAndItsBoard) {
   }
   json events = json::array({
       json{{"wait_screen", "MainMenu_Android"}, {"timeout", 30}}, WaitOnline(), Ev("wait", 0.3), WaitOnline(),
-      Ev("snapshot", "start"),
+      Ev("snapshot", "start"), Ev("wait", 1.1), Ev("snapshot", "header"),
       Ev("click", "OpenTournament"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
       Ev("snapshot", "weekly_fee"),
       Ev("click", "EnrollTournament"), WaitOnline(), Ev("wait", 0.2), WaitOnline(),
@@ -128,6 +128,14 @@ TEST(ScriptedTournament, EachTournamentItsFeeOncePerPeriodAndItsBoard) {
   const json& s = r.report["snapshots"];
 
   EXPECT_TRUE(s["start"]["online"]["logged_in"]);
+  // The header: the account's name, the tokens as the server last said (breathing while there
+  // are any), and the tournament chip once the next reset is known.
+  const json& header = s["header"]["online"]["header"];
+  EXPECT_EQ(header["name"], "hooper");
+  EXPECT_EQ(header["kelvet"], "615 kelvet") << header.dump();
+  EXPECT_EQ(header["kelvet_animating"], true);
+  EXPECT_EQ(header["tournament_chip"], true);
+  EXPECT_EQ(s["header"]["prefs"]["kelvet"], 615.0);
   const json& wf = s["weekly_fee"]["online"]["tournament"];
   EXPECT_EQ(wf["type"], "weekly");
   EXPECT_EQ(wf["fee"], 10);
