@@ -199,7 +199,7 @@ def referral():
         E("MyCodeRow", R(0.5, 0, 0, 168, 560, 96), [
             txt("MyCodeLabel", R(0, 1, 22, -8, 300, 34, pivot=(0, 1)), "Your code", 22, MUTED, "middleLeft",
                 bold=False),
-            txt("myReferralCode", R(0, 0, 22, 8, 340, 48, pivot=(0, 0)), "-", 30, GOLD, "middleLeft"),
+            txt("myReferralCode", R(0, 0, 20, 8, 354, 48, pivot=(0, 0)), "-", 27, GOLD, "middleLeft"),
             btn("CopyToClipBoard", R(1, 0.5, -14, 0, 170, 64, pivot=(1, 0.5)), "COPY", color=BLUE, dark=BLUE_DARK,
                 size=26, radius=32),
         ], image={"shape": "roundedRect", "radius": 20, "color": "#FFFFFF12", "raycastTarget": False}),

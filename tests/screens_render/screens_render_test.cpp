@@ -335,6 +335,10 @@ const std::vector<State>& States() {
       {"PrizeWon", "ui/online/LuckyWheelPanel.json", {},
        Written({"popupPanel"}, {{"rewardTextPopup", "+100 sats"}}),
        {{"popupPanel/PopCard/rewardTextPopup", "+100 sats"}}},
+      // The player's own code as the server makes it: sixteen hex digits, the widest of them.
+      {"OwnCode", "ui/online/ReferralPanel.json", {},
+       Written({}, {{"myReferralCode", "0CCA0A6AE675F4DD"}, {"errorMsg", "Invalid referral code"}}),
+       {{"Card/MyCodeRow/myReferralCode", "0CCA0A6AE675F4DD"}}},
       {"CooldownAfterTheLimit", "ui/online/WithdrawPanel.json", {},
        Written({"NoticeMsg"}, {{"GamerTagText", CutToFit("hooper_the_great_champion", 17)},
                                {"emailText", CutToFit("christopher.montgomery@example.com", 22)},
