@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     std::fputs(usage(argv[0]).c_str(), stdout);
     return 0;
   }
+  // The content the start reads is parsed on worker threads while the store opens and the
+  // backend starts; its loaders take the documents as they come to them.
+  hoopvane::prefetchStartContent();
   GameDefinition game = hoopvane::makeGameDefinition(*options);
   if (options->headless) return runHeadless(*options, game);
 #ifdef HV_HAVE_SDL_SHELL

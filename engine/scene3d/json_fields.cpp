@@ -3,6 +3,7 @@
 #include "engine/core/content_file.h"
 #include "engine/core/json_text.h"
 #include "engine/core/utf8.h"
+#include "engine/scene3d/content_prefetch.h"
 
 #include <fmt/format.h>
 
@@ -22,7 +23,7 @@ json JsonFields::parseFile() const {
   if (!bytes) throw ContentError(fmt::format("{}: cannot be opened", file_));
   // A line number rather than a byte offset: that is what an author looks for.
   JsonTextError why;
-  std::optional<json> doc = parseJsonText(*bytes, why);
+  std::optional<json> doc = parseContentJson(file_, *bytes, why);
   if (!doc) throw ContentError(fmt::format("{}: (document): not valid JSON {}", file_, why.describe()));
   return std::move(*doc);
 }
