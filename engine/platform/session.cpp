@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace engine::platform {
 namespace {
@@ -87,10 +88,19 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   World world;
   // Headless runs draw nothing: no frame needs the picture-only work.
   world.setPicturesWanted(presenter != nullptr);
+  struct Beside {
+    std::thread thread;
+    void wait() {
+      if (thread.joinable()) thread.join();
+    }
+    ~Beside() { wait(); }
+  } beside;
+  if (game.startBeside) beside.thread = std::thread(game.startBeside);
   if (!openPrefs(world, options.dataDir, error)) return failWith(1, error);
   if (game.checkContent) {
     if (std::string bad = game.checkContent(); !bad.empty()) return failWith(1, bad);
   }
+  beside.wait();
   // Without a desktop the browser and clipboard are the recording ones (scripted play reports them).
   const bool headlessServices = !platformServices().openUrl;
   if (headlessServices) {
