@@ -4,6 +4,7 @@
 #include "engine/core/json_text.h"
 #include "engine/scene3d/content_path.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -98,10 +99,14 @@ class Prefetcher {
     for (std::thread& t : workers) t.join();
     if (disposer.joinable()) disposer.join();
     std::lock_guard lock(mu_);
+    const bool used = !entries_.empty();
     entries_.clear();
     byPath_.clear();
     next_ = 0;
     stop_ = false;
+    // The workers' heaps held the documents: give what they freed back to the system, so the
+    // start leaves no more memory behind than before it parsed ahead.
+    if (used) malloc_trim(0);
   }
 
  private:
