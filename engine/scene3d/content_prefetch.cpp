@@ -106,7 +106,11 @@ class Prefetcher {
     stop_ = false;
     // The workers' heaps held the documents: give what they freed back to the system, so the
     // start leaves no more memory behind than before it parsed ahead.
+#if defined(__GLIBC__)
     if (used) malloc_trim(0);
+#else
+    (void)used;
+#endif
   }
 
  private:
