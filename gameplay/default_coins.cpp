@@ -11,6 +11,7 @@ void DefaultCoins::awake() {
 }
 
 void DefaultCoins::GrantOwnedItems(engine::Prefs& prefs, int ballsCount, int playersCount) {
+  engine::Prefs::Batch together(prefs);
   for (int n = 1; n < ballsCount; ++n)
     if (!prefs.hasKey(PrefKeys::BallOwned(n))) prefs.setInt(PrefKeys::BallOwned(n), 1);
   for (int n = 1; n < playersCount; ++n)

@@ -21,6 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/content_path.h"
+#include "engine/scene3d/content_prefetch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,7 +89,8 @@ RewardsConfig loadRewardsConfig(const std::string& pPath) {
     c.error = file + ": cannot be read (" + why + ")";
     return c;
   }
-  nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+  std::optional<nlohmann::json> ahead = engine::takePrefetchedJson(pPath, *bytes);
+  nlohmann::json doc = ahead ? std::move(*ahead) : nlohmann::json::parse(*bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     c.error = file + ": not a JSON object";
     return c;

@@ -5,6 +5,7 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene3d/content_prefetch.h"
 #include "engine/scene3d/screen.h"
 #include "gameplay/cosmetics/cosmetics_scene.h"
 #include "gameplay/hud/hud_scene.h"
@@ -25,6 +26,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace hoopvane {
 namespace {
@@ -49,6 +52,8 @@ struct Services {
   std::unique_ptr<hv::server::EmbeddedServer> server;
   std::shared_ptr<ScriptServerClock> scriptClock;
   std::string backendUrl;
+  // The backend starts on a thread of its own; what it says is logged once the game sets up.
+  std::vector<std::pair<bool, std::string>> backendLines;  // (a warning?, line)
 };
 
 // The game talks to its own backend: the one given by --backend, or one started here on
@@ -56,7 +61,7 @@ struct Services {
 // offline if it cannot start.
 void startBackend(Services& s, const engine::platform::ShellOptions& options) {
   if (options.backendUrl == "off" || options.backendUrl == "none") {
-    engine::log::info("Backend: off; online features stay offline");
+    s.backendLines.emplace_back(false, "Backend: off; online features stay offline");
     return;
   }
   if (!options.backendUrl.empty()) {
@@ -79,9 +84,10 @@ void startBackend(Services& s, const engine::platform::ShellOptions& options) {
   try {
     s.server = hv::server::EmbeddedServer::start(settings);
     s.backendUrl = s.server->baseUrl();
-    engine::log::infof("Backend: embedded server on {}", s.backendUrl);
+    s.backendLines.emplace_back(false, fmt::format("Backend: embedded server on {}", s.backendUrl));
   } catch (const std::exception& e) {
-    engine::log::warningf("Backend: the embedded server did not start ({}); online features stay offline", e.what());
+    s.backendLines.emplace_back(
+        true, fmt::format("Backend: the embedded server did not start ({}); online features stay offline", e.what()));
   }
 }
 
@@ -105,6 +111,8 @@ void registerGameAreas(engine::World& world, bool scripted) {
     registerShotScripting();
     registerHudScripting();
     RegisterOnlineArea();
+    // Once the play scene is built the start has taken what it reads; nothing is left waiting.
+    addSideControlContributor(1000, [](engine::World&, SideControlParts&) { engine::dropPrefetchedJson(); });
   }
   std::string error;
   if (!registerScreensArea(world, error)) engine::log::errorf("Screens: {}", error);
@@ -115,6 +123,12 @@ void registerGameAreas(engine::World& world, bool scripted) {
 
 }  // namespace
 
+void prefetchStartContent() {
+  // In the order the start comes to them: the content check, the splash, the play scene.
+  engine::prefetchContentJson({"scene", "levels", "ui/online", "ui/menus", "shooter", "clips", "ui/screens", "ui/shop",
+                               "ui/rewards", "ui/tutorial"});
+}
+
 engine::platform::GameDefinition makeGameDefinition(const engine::platform::ShellOptions& options) {
   auto services = std::make_shared<Services>();
   engine::platform::GameDefinition game;
@@ -124,7 +138,11 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     engine::audio::setSoundCacheDir(options.dataDir);
     if (options.scriptPath) engine::audio::setPlayLogEnabled(true);
     services->physics = std::make_unique<engine::PhysicsWorld>(world);
-    startBackend(*services, options);
+    for (const auto& [warning, line] : services->backendLines) {
+      if (warning) engine::log::warning(line);
+      else engine::log::info(line);
+    }
+    services->backendLines.clear();
     OnlineSettings online;
     online.enabled = options.backendUrl != "off" && options.backendUrl != "none";
     online.backendUrl = services->backendUrl;
@@ -133,6 +151,8 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     ConfigureOnline(online);
     registerGameAreas(world, options.scriptPath.has_value() || options.headless);
   };
+  // The embedded server opens its store while the game opens its own and checks its content.
+  game.startBeside = [services, options] { startBackend(*services, options); };
   game.beforeFrame = [services](engine::World& world) {
     if (services->scriptClock) services->scriptClock->set(world.clock().nowSeconds());
     OnlineBeforeFrame(world);

@@ -7,4 +7,7 @@ namespace hoopvane {
 
 engine::platform::GameDefinition makeGameDefinition(const engine::platform::ShellOptions& options);
 
+// Starts parsing the content files the start reads, ahead of their loaders (worker threads).
+void prefetchStartContent();
+
 }  // namespace hoopvane

@@ -111,7 +111,9 @@ BENCHMARK(BM_GameBinary)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Start to the main menu against the same binary's --help, in turns (help, start, help, ...).
+// Start to the main menu against the same binary's --help, in turns (help, start, help, ...):
+// nine pairs, so the median holds on a shared machine whose speed drifts between runs.
+constexpr int kStartPairs = 9;
 void BM_StartToMenu(benchmark::State& state) {
   if (kGameBinary.empty()) {
     state.SkipWithError("this build has no game binary");
@@ -126,7 +128,7 @@ void BM_StartToMenu(benchmark::State& state) {
     figures.startPairs.emplace_back(help, menu);
   }
 }
-BENCHMARK(BM_StartToMenu)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenu)->Iterations(kStartPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The game drawing real frames offscreen at 720 x 1280: a short bot-played stretch of play and
 // the start alone (taken out), on two cores and on every core, with each run's peak memory.
@@ -362,8 +364,9 @@ void printGrowthAndFigures(double processNet, double frameB, double bare, const 
     menus.push_back(menu.wallSeconds);
   }
   if (!ratios.empty())
-    std::printf("\nStart to the main menu %.0f ms, --help %.0f ms (medians of %zu pairs): %.2f\n", median(menus) * 1e3,
-                median(helps) * 1e3, ratios.size(), median(ratios));
+    std::printf("\nStart to the main menu %.0f ms, --help %.0f ms (medians of %zu pairs): %.2f (pairs %.2f to %.2f)\n",
+                median(menus) * 1e3, median(helps) * 1e3, ratios.size(), median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
   const DrawnFigures two = drawnFigures(f.drawnTwoCores), all = drawnFigures(f.drawnAllCores);
   if (!f.drawnTwoCores.empty() || !f.drawnAllCores.empty())
     std::printf("\nDrawn offscreen at 720 x 1280 (content/scripts/bench/drawn_play.json, start taken out):\n"
@@ -377,7 +380,10 @@ void printGrowthAndFigures(double processNet, double frameB, double bare, const 
     std::printf("FIGURE gameplay.headless_game_over_wall %.0fx frame=%.1fus >=1000x\n", gameSecondsPerFrame * 1e6 / processNet,
                 processNet);
   }
-  if (!ratios.empty()) std::printf("FIGURE gameplay.start_to_menu_over_help %.2f help=%.3fs <=2.5\n", median(ratios), median(helps));
+  // The median of the pairs' ratios, beside both medians and the number of pairs.
+  if (!ratios.empty())
+    std::printf("FIGURE gameplay.start_to_menu_over_help %.2f start=%.3fs,help=%.3fs,median_of_%zu <=2.5\n",
+                median(ratios), median(menus), median(helps), ratios.size());
   if (!f.drawnTwoCores.empty()) {
     std::printf("FIGURE render.offscreen_fps_two_cores %.1ffps - >=60fps\n", two.fps);
     std::printf("FIGURE render.offscreen_peak_two_cores %.0fMiB - <=150MiB\n", two.peakMiB);

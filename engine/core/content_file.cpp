@@ -29,6 +29,22 @@ std::optional<std::string> readPlainFile(const std::string& path, std::string& e
     error = std::string("cannot be opened") + (errno ? std::string(": ") + std::strerror(errno) : std::string());
     return std::nullopt;
   }
+  // A plain file is read at its size in one go; anything else (no size, or a size that did not
+  // hold) as a stream from the start.
+  in.seekg(0, std::ios::end);
+  if (const std::streamoff size = in.tellg(); in && size >= 0) {
+    std::string whole(static_cast<size_t>(size), '\0');
+    in.seekg(0, std::ios::beg);
+    in.read(whole.data(), size);
+    if (in && in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return whole;
+  }
+  in.close();
+  in.clear();
+  in.open(path, std::ios::binary);
+  if (!in) {
+    error = std::string("cannot be opened") + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    return std::nullopt;
+  }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) {

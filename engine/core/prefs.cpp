@@ -21,6 +21,7 @@ enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 Prefs::~Prefs() { close(); }
 
 void Prefs::close() {
+  commitBatch();
   if (upsert_) sqlite3_finalize(upsert_);
   if (remove_) sqlite3_finalize(remove_);
   upsert_ = remove_ = nullptr;
@@ -258,9 +259,26 @@ std::string Prefs::getString(const std::string& key, const std::string& fallback
   return fallback;
 }
 
+void Prefs::joinBatch() {
+  if (batchDepth_ == 0 || batchOpen_ || !db_) return;
+  // Without the transaction each write stands alone, durable at once as outside a batch.
+  batchOpen_ = exec("BEGIN IMMEDIATE;");
+}
+
+void Prefs::commitBatch() {
+  if (!batchOpen_) return;
+  batchOpen_ = false;
+  if (!db_) return;
+  if (!exec("COMMIT;")) {
+    log::errorf("Preference store {}: could not write the values set together ({})", path_, sqlite3_errmsg(db_));
+    exec("ROLLBACK;");
+  }
+}
+
 void Prefs::set(const std::string& key, Value v) {
   values_[key] = v;
   if (!db_) return;
+  joinBatch();
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   sqlite3_bind_text(upsert_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -283,6 +301,7 @@ void Prefs::set(const std::string& key, Value v) {
 void Prefs::deleteKey(const std::string& key) {
   values_.erase(key);
   if (!db_) return;
+  joinBatch();
   sqlite3_reset(remove_);
   sqlite3_bind_text(remove_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(remove_) != SQLITE_DONE)
@@ -292,6 +311,7 @@ void Prefs::deleteKey(const std::string& key) {
 
 void Prefs::deleteAll() {
   values_.clear();
+  if (db_) joinBatch();
   if (db_ && !exec("DELETE FROM prefs;")) log::errorf("Preference store {}: could not clear ({})", path_, sqlite3_errmsg(db_));
 }
 

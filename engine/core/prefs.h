@@ -1,4 +1,5 @@
-// The preference store: int, float and text values by key, durable on every set.
+// The preference store: int, float and text values by key, durable on every set (a burst of sets
+// inside one Batch is durable together, when the batch ends).
 // Backed by one SQLite file in WAL mode, one row per key. A corrupt file is set aside (renamed,
 // never deleted) with a log line and an empty store starts; a file locked by another process
 // is waited for, then the open fails with a clear line and the file is kept.
@@ -46,10 +47,29 @@ class Prefs {
   // Every set is already durable; kept for callers that ask for an explicit save.
   void save() {}
 
+  // While one lives, sets (and deletes) go into one transaction, made durable together when the
+  // outermost batch ends, before the code that set them goes on: a burst of defaults costs the
+  // disk one flush instead of one each. Reads see every set at once, as always.
+  class Batch {
+   public:
+    explicit Batch(Prefs& prefs) : prefs_(prefs) { ++prefs_.batchDepth_; }
+    ~Batch() {
+      if (--prefs_.batchDepth_ == 0) prefs_.commitBatch();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Prefs& prefs_;
+  };
+
   const std::map<std::string, Value>& all() const { return values_; }
 
  private:
   void set(const std::string& key, Value v);
+  // Inside a batch: opens its transaction before the first write.
+  void joinBatch();
+  void commitBatch();
   bool openFile(const std::string& path, std::string* why);
   bool loadAll(std::string* why);
   void setAsideCorrupt(const std::string& why);
@@ -65,6 +85,8 @@ class Prefs {
   std::string path_;
   std::optional<std::string> setAside_;
   std::map<std::string, Value> values_;
+  int batchDepth_ = 0;
+  bool batchOpen_ = false;  // the batch's transaction has begun
 };
 
 }  // namespace engine

@@ -213,6 +213,8 @@ std::optional<Script> parseScript(const json& doc, const std::string& origin, st
 
 bool applyScriptSetup(const Script& script, World& world, std::string& error) {
   world.input().setScreenSize(script.screenWidth, script.screenHeight);
+  // One flush for the whole set-up (each value would otherwise be flushed on its own).
+  Prefs::Batch together(world.prefs());
   for (auto it = script.prefs.begin(); it != script.prefs.end(); ++it) {
     const json& v = it.value();
     if (v.is_number_integer()) world.prefs().setInt(it.key(), v.get<int>());

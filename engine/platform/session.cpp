@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace engine::platform {
 namespace {
@@ -87,10 +88,23 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   World world;
   // Headless runs draw nothing: no frame needs the picture-only work.
   world.setPicturesWanted(presenter != nullptr);
-  if (!openPrefs(world, options.dataDir, error)) return failWith(1, error);
-  if (game.checkContent) {
-    if (std::string bad = game.checkContent(); !bad.empty()) return failWith(1, bad);
-  }
+  struct Beside {
+    std::thread thread;
+    void wait() {
+      if (thread.joinable()) thread.join();
+    }
+    ~Beside() { wait(); }
+  } beside, opening;
+  if (game.startBeside) beside.thread = std::thread(game.startBeside);
+  // The store opens on a thread of its own while the content is checked (neither needs the
+  // other); a store that cannot be opened is still the first error.
+  bool prefsOpen = false;
+  opening.thread = std::thread([&] { prefsOpen = openPrefs(world, options.dataDir, error); });
+  const std::string badContent = game.checkContent ? game.checkContent() : std::string();
+  opening.wait();
+  if (!prefsOpen) return failWith(1, error);
+  if (!badContent.empty()) return failWith(1, badContent);
+  beside.wait();
   // Without a desktop the browser and clipboard are the recording ones (scripted play reports them).
   const bool headlessServices = !platformServices().openUrl;
   if (headlessServices) {

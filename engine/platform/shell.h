@@ -42,6 +42,10 @@ struct GameDefinition {
   // Checks the game's content before anything runs; a non-empty answer is one line naming the
   // file and field, and the start stops with it (exit status 1).
   std::function<std::string()> checkContent;
+  // Work that needs nothing of the World or the store (an embedded service starting): run on a
+  // thread of its own while the store opens and the content is checked, and waited for before
+  // setUp. Whatever it has to log it keeps for setUp, so the log reads the same every run.
+  std::function<void()> startBeside;
   // Called once per frame before the world steps (platform glue, e.g. network completions).
   std::function<void(World&)> beforeFrame;
   // Called once when the shell ends (flush, stop embedded services).

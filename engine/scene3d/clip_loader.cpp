@@ -1,9 +1,13 @@
 #include "engine/scene3d/clip_loader.h"
 
+#include "engine/core/content_file.h"
 #include "engine/scene3d/content_path.h"
 #include "engine/scene3d/json_fields.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -82,13 +86,23 @@ AnimationClip parseClip(const JsonFields& in, const json& doc) {
 }  // namespace
 
 ClipLoad loadClipFile(const std::string& path) {
+  // Every shooter of a scene loads the same clips, and every reload loads them again: unchanged
+  // bytes give the clip already made (clips are shared read-only).
+  static std::map<std::string, std::pair<std::string, ClipLoad>> made;
+  std::string why;
+  std::optional<std::string> bytes = readContentFile(path, why);
+  if (bytes)
+    if (auto it = made.find(path); it != made.end() && it->second.first == *bytes) return it->second.second;
   JsonFields in(path);
+  ClipLoad out;
   try {
-    json doc = in.parseFile();
-    return {std::make_shared<const AnimationClip>(parseClip(in, doc)), {}};
+    json doc = bytes ? in.parseText(*bytes) : in.parseFile();
+    out = {std::make_shared<const AnimationClip>(parseClip(in, doc)), {}};
   } catch (const std::exception& e) {
-    return {nullptr, in.unexpected(e)};
+    out = {nullptr, in.unexpected(e)};
   }
+  if (bytes) made[path] = {std::move(*bytes), out};
+  return out;
 }
 
 ClipLoad loadClip(const std::string& name) { return loadClipFile(contentFile("clips/" + name + ".json")); }

@@ -3,6 +3,7 @@
 #include "engine/core/content_file.h"
 #include "engine/core/json_text.h"
 #include "engine/core/utf8.h"
+#include "engine/scene3d/content_prefetch.h"
 
 #include <fmt/format.h>
 
@@ -20,9 +21,13 @@ json JsonFields::parseFile() const {
   std::string reason;
   std::optional<std::string> bytes = readContentFile(file_, reason);
   if (!bytes) throw ContentError(fmt::format("{}: cannot be opened", file_));
+  return parseText(*bytes);
+}
+
+json JsonFields::parseText(std::string_view bytes) const {
   // A line number rather than a byte offset: that is what an author looks for.
   JsonTextError why;
-  std::optional<json> doc = parseJsonText(*bytes, why);
+  std::optional<json> doc = parseContentJson(file_, bytes, why);
   if (!doc) throw ContentError(fmt::format("{}: (document): not valid JSON {}", file_, why.describe()));
   return std::move(*doc);
 }

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -24,6 +25,8 @@ class JsonFields {
 
   // Reads and parses the file; throws ContentError naming it when missing or malformed.
   nlohmann::json parseFile() const;
+  // Parses bytes already read from the file, with the same errors.
+  nlohmann::json parseText(std::string_view bytes) const;
 
   [[noreturn]] void fail(const std::string& field, const std::string& what) const;
   // The one-line error for anything a reader threw: a ContentError as it is, any other

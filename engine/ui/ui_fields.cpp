@@ -7,6 +7,25 @@
 #include <limits>
 
 namespace engine {
+namespace {
+
+// The value number() reads, when it reads one without a fault; field paths are built only for
+// the error line, so a good value never pays for one.
+bool quickNumber(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+const nlohmann::json* memberOrNull(const nlohmann::json& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+}  // namespace
 
 void UiFields::fail(const std::string& field, const std::string& what) const {
   throw UiTemplateError(file_ + ": " + (field.empty() ? std::string("(top level)") : field) + ": " + what);
@@ -72,11 +91,14 @@ std::string UiFields::text(const json& v, const std::string& field) const {
 
 Vec2 UiFields::vec2(const json& v, const std::string& field) const {
   if (!v.is_array() || v.size() != 2) fail(field, "expected [x, y]");
+  if (float x, y; quickNumber(v[0], x) && quickNumber(v[1], y)) return {x, y};
   return {number(v[0], index(field, 0)), number(v[1], index(field, 1))};
 }
 
 Vec3 UiFields::vec3(const json& v, const std::string& field) const {
   if (!v.is_array() || (v.size() != 2 && v.size() != 3)) fail(field, "expected [x, y] or [x, y, z]");
+  if (float x, y, z = 0.0f; (v.size() == 2 || quickNumber(v[2], z)) && quickNumber(v[0], x) && quickNumber(v[1], y))
+    return {x, y, z};
   float z = v.size() == 3 ? number(v[2], index(field, 2)) : 0.0f;
   return {number(v[0], index(field, 0)), number(v[1], index(field, 1)), z};
 }
@@ -90,7 +112,7 @@ Color UiFields::color(const json& v, const std::string& field) const {
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) fail(field, "expected a colour string or [r, g, b(, a)]");
   float ch[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < v.size(); ++i) {
-    ch[i] = number(v[i], index(field, i));
+    if (!quickNumber(v[i], ch[i])) ch[i] = number(v[i], index(field, i));
     if (ch[i] < 0 || ch[i] > 1) fail(index(field, i), "colour channels lie in 0..1");
   }
   return {ch[0], ch[1], ch[2], ch[3]};
@@ -121,42 +143,68 @@ Curve UiFields::curve(const json& v, const std::string& field) const {
   float last = -INFINITY;
   for (size_t i = 0; i < keys->size(); ++i) {
     const json& k = (*keys)[i];
-    std::string kf = index(keysField, i);
-    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) fail(kf, "expected [time, value] or [time, value, in, out]");
+    auto kf = [&] { return index(keysField, i); };
+    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) fail(kf(), "expected [time, value] or [time, value, in, out]");
     Keyframe key;
-    key.time = number(k[0], index(kf, 0));
-    key.value = number(k[1], index(kf, 1));
+    auto read = [&](size_t at, float& to) {
+      if (!quickNumber(k[at], to)) to = number(k[at], index(kf(), at));
+    };
+    read(0, key.time);
+    read(1, key.value);
     if (k.size() == 4) {
-      key.inTangent = number(k[2], index(kf, 2));
-      key.outTangent = number(k[3], index(kf, 3));
+      read(2, key.inTangent);
+      read(3, key.outTangent);
     }
-    if (key.time <= last) fail(index(kf, 0), "key times must increase");
+    if (key.time <= last) fail(index(kf(), 0), "key times must increase");
     last = key.time;
     out.push_back(key);
   }
   return Curve(std::move(out), pre, post);
 }
 
+// A member's field path is built only when the member is there and not a plain good value.
 float UiFields::number(const json& obj, const std::string& field, const char* key, float fallback) const {
-  return has(obj, key) ? number(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (float f; quickNumber(*v, f)) return f;
+  return number(*v, join(field, key));
 }
 int UiFields::integer(const json& obj, const std::string& field, const char* key, int fallback) const {
-  return has(obj, key) ? integer(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (long long i = 0; v->is_number_integer() && readWholeNumber(*v, -2147483647LL, 2147483647LL, i)) return static_cast<int>(i);
+  return integer(*v, join(field, key));
 }
 bool UiFields::boolean(const json& obj, const std::string& field, const char* key, bool fallback) const {
-  return has(obj, key) ? boolean(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (v->is_boolean()) return v->get<bool>();
+  return boolean(*v, join(field, key));
 }
 std::string UiFields::text(const json& obj, const std::string& field, const char* key, std::string fallback) const {
-  return has(obj, key) ? text(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (v->is_string()) return v->get<std::string>();
+  return text(*v, join(field, key));
 }
 Vec2 UiFields::vec2(const json& obj, const std::string& field, const char* key, Vec2 fallback) const {
-  return has(obj, key) ? vec2(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (float x, y; v->is_array() && v->size() == 2 && quickNumber((*v)[0], x) && quickNumber((*v)[1], y)) return {x, y};
+  return vec2(*v, join(field, key));
 }
 Vec3 UiFields::vec3(const json& obj, const std::string& field, const char* key, Vec3 fallback) const {
-  return has(obj, key) ? vec3(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  if (!v) return fallback;
+  if (float x, y, z = 0.0f; v->is_array() && (v->size() == 2 || v->size() == 3) &&
+                            (v->size() == 2 || quickNumber((*v)[2], z)) && quickNumber((*v)[0], x) &&
+                            quickNumber((*v)[1], y))
+    return {x, y, z};
+  return vec3(*v, join(field, key));
 }
 Color UiFields::color(const json& obj, const std::string& field, const char* key, Color fallback) const {
-  return has(obj, key) ? color(obj[key], join(field, key)) : fallback;
+  const json* v = memberOrNull(obj, key);
+  return v ? color(*v, join(field, key)) : fallback;
 }
 
 }  // namespace engine

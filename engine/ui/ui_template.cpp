@@ -6,6 +6,7 @@
 #include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/content_path.h"
+#include "engine/scene3d/content_prefetch.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -220,12 +221,14 @@ std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, 
     return nullptr;
   }
   JsonTextError fault;
-  std::optional<json> doc = parseJsonText(*bytes, fault);
+  std::optional<json> doc = parseContentJson(file, *bytes, fault);
   if (!doc) {
     error = path + ": not valid JSON: " + fault.describe();
     return nullptr;
   }
-  return parse(*doc, path, error);
+  std::shared_ptr<const UiTemplate> t = parse(*doc, path, error);
+  disposeContentJson(std::move(*doc));
+  return t;
 }
 
 // ---- instantiation ------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 #include "gameplay/levels/level_pack_loader.h"
 
 #include "engine/scene3d/content_path.h"
+#include "engine/core/content_file.h"
 #include "engine/scene3d/json_fields.h"
 
+#include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -145,11 +149,13 @@ Level ReadLevel(const JsonFields& in, const json& v, const std::string& field) {
 
 }  // namespace
 
-LevelPackLoad loadLevelPackFile(const std::string& path) {
+namespace {
+
+LevelPackLoad readLevelPackFile(const std::string& path, const std::string* bytes) {
   LevelPackLoad out;
   JsonFields in(path);
   try {
-    const json doc = in.parseFile();
+    const json doc = bytes ? in.parseText(*bytes) : in.parseFile();
     const json& packs = in.array(in.member(doc, "", "packs"), "packs");
     if (packs.empty()) in.fail("packs", "no pack in the file");
     std::set<std::string> names;
@@ -171,6 +177,21 @@ LevelPackLoad loadLevelPackFile(const std::string& path) {
     out.packs.clear();
     out.error = in.unexpected(e);
   }
+  return out;
+}
+
+}  // namespace
+
+LevelPackLoad loadLevelPackFile(const std::string& path) {
+  // The start checks the packs and then builds the scene from them, and every reload builds
+  // again: the same bytes give the load already made.
+  static std::map<std::string, std::pair<std::string, LevelPackLoad>> made;
+  std::string why;
+  std::optional<std::string> bytes = engine::readContentFile(path, why);
+  if (!bytes) return readLevelPackFile(path, nullptr);
+  if (auto it = made.find(path); it != made.end() && it->second.first == *bytes) return it->second.second;
+  LevelPackLoad out = readLevelPackFile(path, &*bytes);
+  made[path] = {std::move(*bytes), out};
   return out;
 }
 

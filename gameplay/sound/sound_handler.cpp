@@ -144,6 +144,7 @@ void SoundHandler::CheckMusicState() {
 void SoundHandler::start() {
   engine::Prefs& prefs = world().prefs();
   if (prefs.getInt(PrefKeys::InitialVolume) == 0) {
+    engine::Prefs::Batch together(prefs);
     _SoundVolume(1.0f);
     _MusicVolume(1.0f);
     prefs.setInt(PrefKeys::InitialVolume, 1);

@@ -25,8 +25,11 @@ void WaitForBonus::Init() {
   }
   if (!stored) {
     // First start (or a stored clock that cannot be read): the first bonus is ready at once.
-    SaveClockNow();
-    prefs.setInt(PrefKeys::TimeRemaining, 0);
+    {
+      engine::Prefs::Batch together(prefs);
+      SaveClockNow();
+      prefs.setInt(PrefKeys::TimeRemaining, 0);
+    }
     DeliverGift();
     return;
   }

@@ -64,6 +64,7 @@ bool DailyRewards_G::StoredStreakIsSound() {
 void DailyRewards_G::start() {
   engine::Prefs& prefs = world().prefs();
   if (prefs.getInt(PrefKeys::SetstoredTime) == 0) {
+    engine::Prefs::Batch together(prefs);
     StoreClockNow();
     prefs.setInt(PrefKeys::SetstoredTime, 1);
   }

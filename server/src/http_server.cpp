@@ -170,6 +170,9 @@ struct EmbeddedServer::Impl {
     int port = 0;
     int listenFd = -1, epollFd = -1;
     int listenId = -1;  // the listening socket's number in events
+    // Readable from stop() on (level-triggered, in every thread's poll): the polling threads
+    // wake at once instead of at the end of their poll timeout.
+    int wakeFd = -1;
     std::atomic<bool> listening{true};
     std::vector<std::thread> threads;
 
@@ -194,7 +197,7 @@ struct EmbeddedServer::Impl {
     BlockingHooks hooks{};
 
     ~Impl() {
-        for (int fd : {listenFd, epollFd})
+        for (int fd : {listenFd, epollFd, wakeFd})
             if (fd >= 0) ::close(fd);
     }
 
@@ -527,6 +530,12 @@ struct EmbeddedServer::Impl {
 
     void onEvent(const epoll_event& e, int64_t now) {
         const int fd = e.data.fd;
+        if (fd == wakeFd) {
+            // Stopping. While requests in flight are still being answered, the wake stays
+            // readable for every thread: look again a moment later rather than spin.
+            if (connCount.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
         if (fd == listenId && listening.load()) {
             acceptAll(now);
             std::lock_guard lock(ioMu);
@@ -650,6 +659,12 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const Settings& settings) 
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.fd = impl->listenFd;
     epoll_ctl(impl->epollFd, EPOLL_CTL_ADD, impl->listenFd, &ev);
+    impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (impl->wakeFd < 0) throw std::runtime_error("cannot set up the stop signal");
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = impl->wakeFd;
+    epoll_ctl(impl->epollFd, EPOLL_CTL_ADD, impl->wakeFd, &wake);
 
     const int threads = std::max(1, settings.threads);
     impl->pollers = std::min(threads, std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
@@ -689,6 +704,8 @@ void EmbeddedServer::stop() {
         std::lock_guard run(impl_->runMu);
     }
     impl_->runCv.notify_all();
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t wrote = ::write(impl_->wakeFd, &one, sizeof one);
     for (auto& t : impl_->threads) t.join();
     impl_->threads.clear();
     impl_->service->logger().info("stopped", {{"port", impl_->port}});

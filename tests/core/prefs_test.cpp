@@ -83,6 +83,50 @@ TEST(Prefs, NothingSetIsLostWhenTheProcessIsKilled) {
   EXPECT_EQ(p.all().size(), 201u);
 }
 
+TEST(Prefs, ABatchIsDurableTogetherWhenItsOutermostScopeEnds) {
+  TempDir d;
+  std::string file = (d.path / "prefs.db").string();
+  Prefs p;
+  ASSERT_TRUE(p.open(file));
+  auto onDisk = [&](const std::string& key) {
+    Prefs other;  // another process's view of the file
+    EXPECT_TRUE(other.open(file));
+    return other.hasKey(key);
+  };
+  {
+    Prefs::Batch outer(p);
+    p.setInt("Ball1", 1);
+    {
+      Prefs::Batch inner(p);
+      p.setInt("Ball2", 1);
+      p.setString("Gone", "x");
+      p.deleteKey("Gone");
+    }
+    // Seen at once by this store, not yet written for anyone else.
+    EXPECT_EQ(p.getInt("Ball2"), 1);
+    EXPECT_FALSE(onDisk("Ball1"));
+    EXPECT_FALSE(onDisk("Ball2"));
+  }
+  EXPECT_TRUE(onDisk("Ball1"));
+  EXPECT_TRUE(onDisk("Ball2"));
+  EXPECT_FALSE(onDisk("Gone"));
+  // After the batch every set stands alone again.
+  p.setInt("Ball3", 1);
+  EXPECT_TRUE(onDisk("Ball3"));
+  // A batch still open when the store closes is written first.
+  {
+    Prefs q;
+    ASSERT_TRUE(q.open((d.path / "second.db").string()));
+    Prefs::Batch open(q);
+    q.setInt("Coins", 5);
+    q.close();
+    EXPECT_EQ(q.getInt("Coins"), 5);
+  }
+  Prefs second;
+  ASSERT_TRUE(second.open((d.path / "second.db").string()));
+  EXPECT_EQ(second.getInt("Coins"), 5);
+}
+
 TEST(Prefs, ACorruptFileIsSetAsideAndAnEmptyStoreStarts) {
   TempDir d;
   std::string file = (d.path / "prefs.db").string();

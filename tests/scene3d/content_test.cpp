@@ -120,6 +120,30 @@ TEST(ClipLoader, ReadsTracksEventsAndDefaults) {
   EXPECT_NEAR(load.clip->tracks[0].evaluate(0.25f).x, 45.0f, 1e-3f);  // linear keys
 }
 
+TEST(ClipLoader, UnchangedBytesShareTheClipAndAnEditedFileIsReadAnew) {
+  TempDir dir;
+  const char* wave = R"({"name": "Wave", "tracks": [{"path": "Arm", "property": "rotation",
+    "keys": [[0, 0, 0, 0], [0.5, 90, 0, 0]]}]})";
+  std::string file = dir.write("Wave.json", wave);
+  ClipLoad first = loadClipFile(file);
+  ASSERT_NE(first.clip, nullptr) << first.error;
+  EXPECT_EQ(loadClipFile(file).clip, first.clip);  // the same read-only clip
+
+  dir.write("Wave.json", R"({"name": "Wave", "tracks": [{"path": "Arm", "property": "rotation",
+    "keys": [[0, 0, 0, 0], [2.0, 90, 0, 0]]}]})");
+  ClipLoad edited = loadClipFile(file);
+  ASSERT_NE(edited.clip, nullptr) << edited.error;
+  EXPECT_NE(edited.clip, first.clip);
+  EXPECT_FLOAT_EQ(edited.clip->length, 2.0f);
+
+  dir.write("Wave.json", "{\"name\": \"Wave\"}");
+  EXPECT_EQ(loadClipFile(file).clip, nullptr);
+  dir.write("Wave.json", wave);
+  ClipLoad back = loadClipFile(file);
+  ASSERT_NE(back.clip, nullptr) << back.error;
+  EXPECT_FLOAT_EQ(back.clip->length, 0.5f);
+}
+
 class ShooterLoaderErrors : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(ShooterLoaderErrors, NameTheFileAndTheField) {

@@ -71,6 +71,21 @@ struct BadPack {
 };
 }  // namespace
 
+// A load is reused only while the file's bytes stay the same: an edited file is read anew.
+TEST(LevelPackFile, AFileEditedBetweenTwoLoadsIsReadAnew) {
+  ContentCopy content;
+  const std::string file = content.path("levels/hard.json");
+  const LevelPackLoad first = loadLevelPackFile(file);
+  ASSERT_TRUE(first.ok()) << first.error;
+  ASSERT_EQ(first.packs.front().name, "Hard_1");
+  ASSERT_TRUE(content.edit("levels/hard.json", "\"name\": \"Hard_1\"", "\"name\": \"Hard_1 renamed\""));
+  const LevelPackLoad edited = loadLevelPackFile(file);
+  ASSERT_TRUE(edited.ok()) << edited.error;
+  EXPECT_EQ(edited.packs.front().name, "Hard_1 renamed");
+  ASSERT_TRUE(content.edit("levels/hard.json", "\"_iArcRadius\": ", "\"_iArcRadius\": -"));
+  EXPECT_FALSE(loadLevelPackFile(file).ok());
+}
+
 class MalformedPack : public ::testing::TestWithParam<BadPack> {};
 
 TEST_P(MalformedPack, NamesTheFileAndTheFieldAndGivesNoPacks) {

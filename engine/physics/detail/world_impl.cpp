@@ -10,7 +10,13 @@
 namespace engine::detail {
 
 WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
-  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+  // Bullet's default pools (4096 contact manifolds and as many collision algorithms, ~4.5 MB)
+  // are allocated and written through when the world is made: ~4 ms of every start. A court
+  // has a few dozen touching pairs; past its pool Bullet allocates each one itself.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(pools);
   dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
