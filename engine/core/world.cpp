@@ -425,6 +425,7 @@ void World::destroyComponentNow(Component* c) {
   stopRoutinesOf(c);
   cancelTimersOf(c);
   c->markDead();
+  ++componentsDestroyed_;
 }
 
 void World::destroyNow(GameObject* obj) {

@@ -61,6 +61,9 @@ class World {
   // Objects made and destroyed since the world began (tools tell eventful frames by them).
   uint64_t objectsCreated() const { return objectsCreated_; }
   uint64_t objectsDestroyed() const { return objectsDestroyed_; }
+  // Components added to objects and destroyed since the world began (likewise).
+  uint64_t componentsCreated() const { return componentsCreated_; }
+  uint64_t componentsDestroyed() const { return componentsDestroyed_; }
 
   // The answer is kept until an object or component comes or goes or changes activation, so
   // asking every frame costs a comparison.
@@ -153,6 +156,7 @@ class World {
   int stage() const { return stage_; }
   void registerComponent(Component* c) {
     components_.push_back(c);
+    ++componentsCreated_;
     structureChanged();
   }
   // Objects or components came, went, moved or changed activation (lookups kept are stale).
@@ -237,6 +241,7 @@ class World {
   };
   HookList hookLists_[3];
   uint64_t objectsCreated_ = 0, objectsDestroyed_ = 0;
+  uint64_t componentsCreated_ = 0, componentsDestroyed_ = 0;
 };
 
 // The world the game runs in (the most recently created one that still exists).

@@ -16,6 +16,11 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dyn->setGravity(toBt(gravity));
+  // Room for the spares kept between steps, so that keeping one allocates nothing in play.
+  sparePairs.reserve(64);
+  spareIgnores.reserve(32);
+  spareRecords.reserve(32);
+  dirtyOwners.reserve(32);
   // Only moving things need new bounds each step; what the game moves is made kinematic.
   dyn->setForceUpdateAllAabbs(false);
   btSoftBodyWorldInfo& info = dyn->getWorldInfo();
@@ -52,7 +57,7 @@ void WorldImpl::addCollider(Collider* c) {
 void WorldImpl::removeCollider(Collider* c) {
   if (c->physics_ != &owner) return;
   if (c->record_) {
-    dirtyOwners.insert(c->record_->owner);
+    markDirty(c->record_->owner);
     destroyRecord(c->record_);
   }
   std::erase(colliders, c);
@@ -68,9 +73,17 @@ void WorldImpl::removeCollider(Collider* c) {
 
 void WorldImpl::colliderChanged(Collider* c) {
   structureDirty = true;
-  dirtyOwners.insert(c);
-  if (c->record_) dirtyOwners.insert(c->record_->owner);
-  if (RigidBody* b = ownerBody(c)) dirtyOwners.insert(b);
+  markDirty(c);
+  if (c->record_) markDirty(c->record_->owner);
+  if (RigidBody* b = ownerBody(c)) markDirty(b);
+}
+
+void WorldImpl::markDirty(const void* owner) {
+  if (!isDirty(owner)) dirtyOwners.push_back(owner);
+}
+
+bool WorldImpl::isDirty(const void* owner) const {
+  return std::find(dirtyOwners.begin(), dirtyOwners.end(), owner) != dirtyOwners.end();
 }
 
 void WorldImpl::materialChanged(Collider* c) {
@@ -83,7 +96,15 @@ void WorldImpl::materialChanged(Collider* c) {
 
 void WorldImpl::forgetCollider(Collider* c) {
   const uint64_t id = c->physicsId();
-  std::erase_if(ignores, [id](const PairKey& k) { return k.a == id || k.b == id; });
+  for (auto it = ignores.begin(); it != ignores.end();) {
+    if (it->a != id && it->b != id) {
+      ++it;
+      continue;
+    }
+    auto next = std::next(it);
+    spareIgnores.push_back(ignores.extract(it));
+    it = next;
+  }
 }
 
 void WorldImpl::addBody(RigidBody* b) {
@@ -103,7 +124,7 @@ void WorldImpl::removeBody(RigidBody* b) {
 
 void WorldImpl::bodyChanged(RigidBody* b) {
   structureDirty = true;
-  dirtyOwners.insert(b);
+  markDirty(b);
 }
 
 void WorldImpl::pushMotion(RigidBody* b) {
