@@ -17,7 +17,12 @@ enum Stage { kIdle = 0, kStarts, kPhysics, kInput, kUpdate, kRoutines, kTimers, 
 World& world() { return *gCurrent; }
 bool hasWorld() { return gCurrent != nullptr; }
 
-World::World() : id_(++gWorldIds) { gCurrent = this; }
+World::World() : id_(++gWorldIds) {
+  gCurrent = this;
+  // Room for what a busy frame keeps, so steady play does not grow these lists.
+  timers_.reserve(64);
+  dueTimers_.reserve(64);
+}
 
 World::~World() {
   // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
@@ -84,9 +89,14 @@ GameObject* World::findIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> World::roots() const {
   std::vector<GameObject*> out;
+  roots(out);
+  return out;
+}
+
+void World::roots(std::vector<GameObject*>& out) const {
+  out.clear();
   for (auto& o : objects_)
     if (!o->parent_) out.push_back(o.get());
-  return out;
 }
 
 void World::registerPrefab(const std::string& name, PrefabBuilder builder) { prefabs_[name] = std::move(builder); }

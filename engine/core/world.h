@@ -57,6 +57,7 @@ class World {
   GameObject* find(std::string_view name) const;
   GameObject* findIncludingInactive(std::string_view name) const;
   std::vector<GameObject*> roots() const;
+  void roots(std::vector<GameObject*>& out) const;  // into a kept list (cleared first)
   size_t objectCount() const { return objects_.size(); }
   // Objects made and destroyed since the world began (tools tell eventful frames by them).
   uint64_t objectsCreated() const { return objectsCreated_; }
@@ -87,11 +88,17 @@ class World {
   template <typename T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType<T>(out, includeInactive);
+    return out;
+  }
+  // Into a list the caller keeps (cleared first): no allocation once it has room.
+  template <typename T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& o : objects_) {
       if (!includeInactive && !o->activeInHierarchy()) continue;
-      for (T* t : o->getComponents<T>()) out.push_back(t);
+      o->template appendComponents<T>(out);
     }
-    return out;
   }
 
   // Prefabs: named builders that make a fresh copy of an object tree.

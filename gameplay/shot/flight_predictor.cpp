@@ -38,9 +38,11 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
   mFloor.clear();
   mRingTrigger.clear();
   mGoalTrigger.clear();
-  mNames.clear();
+  mNameCount = 0;
   mBallRadius = ballRadius;
   mNow = world.time().time;
+  mGravity = engine::Vec3(0, -9.81f, 0);
+  mStep = 0.01f;
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world)) {
     mGravity = physics->gravity();
     mStep = engine::Time::kFixedDeltaTime / static_cast<float>(physics->substeps());
@@ -57,7 +59,8 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
     }
   }
 
-  for (engine::Collider* c : world.findObjectsOfType<engine::Collider>()) {
+  world.findObjectsOfType<engine::Collider>(mColliders);
+  for (engine::Collider* c : mColliders) {
     if (!c->isActiveAndEnabled()) continue;
     engine::GameObject& o = c->gameObject();
     const std::string& name = o.name();
@@ -103,8 +106,10 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
 }
 
 void FlightPredictor::AddShapes(engine::GameObject& object, int kindOfThing, std::vector<Shape>& out) {
-  std::vector<engine::ColliderShape> shapes;
-  for (engine::Collider* c : object.getComponents<engine::Collider>()) {
+  std::vector<engine::ColliderShape>& shapes = mShapeScratch;
+  shapes.clear();
+  object.getComponents<engine::Collider>(mObjectColliders);
+  for (engine::Collider* c : mObjectColliders) {
     if (!c->enabled()) continue;
     if ((kindOfThing == kRing || kindOfThing == kGoal) != c->isTrigger()) continue;
     c->shapes(shapes);
@@ -116,8 +121,11 @@ void FlightPredictor::AddShapes(engine::GameObject& object, int kindOfThing, std
   const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
   int solid = -1;
   if (kindOfThing == kSolid) {
-    solid = static_cast<int>(mNames.size());
-    mNames.push_back(object.name());
+    // Names are kept in strings that stay from capture to capture (assigning reuses their room).
+    solid = static_cast<int>(mNameCount);
+    if (mNameCount == mNames.size()) mNames.push_back(object.name());
+    else mNames[mNameCount] = object.name();
+    ++mNameCount;
   }
   for (const engine::ColliderShape& cs : shapes) {
     Shape sh;
