@@ -168,6 +168,10 @@ class World {
   }
   // Objects or components came, went, moved or changed activation (lookups kept are stale).
   void structureChanged() { ++generation_; }
+  // Changes with every structureChanged(), and differs between worlds: a key for answers
+  // that depend only on which objects and components there are and how they hang together.
+  uint64_t structureGeneration() const { return generation_; }
+  uint64_t worldId() const { return id_; }
   // A component was enabled (it may start now); a component's base hook ran (it is not called
   // for that hook again).
   void componentEnabled() { ++enables_; }
@@ -244,6 +248,11 @@ class World {
   // order, remade when the components or their used hooks change.
   struct HookList {
     std::vector<Component*> components;
+    // Of those, the ones whose object was active (and not going) when the list was made, with
+    // their places in `components`: a pass walks these while nothing comes, goes or changes
+    // activation, and the whole list from there on once something does.
+    std::vector<Component*> live;
+    std::vector<uint32_t> liveAt;
     uint64_t generation = ~uint64_t{0}, unusedMarks = ~uint64_t{0};
   };
   HookList hookLists_[3];

@@ -75,6 +75,9 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
     if (name == "Basketcourt") AddShapes(o, kFloor, mFloor);
     else AddShapes(o, kSolid, mSolids);
   }
+  mAnyShapeMoves = false;
+  for (const std::vector<Shape>* list : {&mSolids, &mFloor, &mRingTrigger, &mGoalTrigger})
+    for (const Shape& sh : *list) mAnyShapeMoves = mAnyShapeMoves || sh.moving;
   if (mRingTrigger.empty() || mGoalTrigger.empty()) {
     why = "the scene has no \"RingCollider\" and \"Goal\" triggers";
     return false;
@@ -258,9 +261,10 @@ RingCrossing FlightPredictor::Cross(const engine::Vec3& start, const engine::Vec
     // The physics world's integration: velocity first, then position with the new velocity.
     v += mGravity * h;
     p += v * h;
+    if (v.y >= 0) continue;  // still rising: it can neither cross on its way down nor fall past
     const double t = static_cast<double>(i) * h;
     const engine::Vec3 ring = RingCentreAt(launchTime + t);
-    if (v.y < 0 && before.y >= ring.y && p.y < ring.y) {
+    if (before.y >= ring.y && p.y < ring.y) {
       const float f = (before.y - ring.y) / (before.y - p.y);
       const engine::Vec3 at = before + (p - before) * f;
       out.crossed = true;
@@ -269,7 +273,7 @@ RingCrossing FlightPredictor::Cross(const engine::Vec3& start, const engine::Vec
       out.seconds = t;
       return out;
     }
-    if (v.y < 0 && p.y < ring.y - 1.0f) break;
+    if (p.y < ring.y - 1.0f) break;
   }
   return out;
 }
@@ -288,8 +292,8 @@ PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine
     const double t = static_cast<double>(i) * h;
     out.seconds = t;
     out.apex = std::max(out.apex, p.y);
-    const engine::Mat4 frame = MovingFrameInverse(launchTime + t);
-    const engine::Vec3 inFrame = Apply(frame, p);
+    // The moving frame is only read by shapes that move with the basket.
+    const engine::Vec3 inFrame = mAnyShapeMoves ? Apply(MovingFrameInverse(launchTime + t), p) : p;
     const engine::Vec3 ring = RingCentreAt(launchTime + t);
     out.closestToRing = std::min(out.closestToRing, glm::length(p - ring));
     auto local = [&](const Shape& s) { return s.moving ? inFrame : p; };

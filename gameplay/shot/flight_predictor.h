@@ -95,6 +95,7 @@ class FlightPredictor {
   engine::GameObject* mMoved = nullptr;
   bool mHasMotion = false;
   bool mRingMoves = false;
+  bool mAnyShapeMoves = false;  // some captured shape moves with the basket
   engine::Vec3 mRingLocal{0};  // ring centre in the moving frame
   engine::Vec3 mGravity{0, -9.81f, 0};
   float mStep = 0.01f;
