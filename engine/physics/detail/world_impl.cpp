@@ -213,7 +213,30 @@ void WorldImpl::simulate(float step) {
   }
   for (RigidBody* b : bodies) b->pendingForce_ = Vec3(0);
   writeNets();
-  dyn->getWorldInfo().m_sparsesdf.GarbageCollect();
+  collectSdfGarbage();
+}
+
+// Bullet's collection walks every bucket of the nets' distance field each step, to drop the cells
+// no ball has touched in its last 256 steps. A cell is stamped with the step count when touched,
+// so the oldest stamp left after a walk (or that step count, for cells touched later) bounds every
+// stamp until the next walk: until it can have aged out, a walk would remove nothing, and only its
+// counters move. A reset of the field (Bullet clears it when it holds too many cells) restarts the
+// count: the next step walks again.
+void WorldImpl::collectSdfGarbage() {
+  btSparseSdf<3>& sdf = dyn->getWorldInfo().m_sparsesdf;
+  constexpr int kLifetime = 256;  // Bullet's own
+  if (sdfWalked && sdf.puid == sdfStamp && sdfOldest >= sdf.puid - kLifetime) {
+    sdf.nqueries = 1;
+    sdf.nprobes = 1;
+    ++sdf.puid;
+  } else {
+    sdf.GarbageCollect(kLifetime);
+    sdfOldest = sdf.puid;
+    for (int i = 0; i < sdf.cells.size(); ++i)
+      for (const btSparseSdf<3>::Cell* c = sdf.cells[i]; c; c = c->next) sdfOldest = std::min(sdfOldest, c->puid);
+    sdfWalked = true;
+  }
+  sdfStamp = sdf.puid;
 }
 
 }  // namespace engine::detail

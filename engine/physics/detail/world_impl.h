@@ -272,6 +272,11 @@ struct WorldImpl {
   // new ball of the same size finds it warm.
   std::vector<std::unique_ptr<btSphereShape>> proxyShapes;
   btSphereShape* proxyShape(float radius);
+
+  // The distance field's collection, skipped while it could remove nothing (see world_impl.cpp).
+  void collectSdfGarbage();
+  bool sdfWalked = false;
+  int sdfStamp = 0, sdfOldest = 0;
 };
 
 }  // namespace engine::detail
