@@ -21,6 +21,24 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   spareIgnores.reserve(32);
   spareRecords.reserve(32);
   dirtyOwners.reserve(32);
+  events.reserve(64);
+  eventBatch.reserve(64);
+  wantedGroups.reserve(64);
+  staleScratch.reserve(16);
+  groupScratch.reserve(16);
+  shapeScratch.reserve(16);
+  // A few spare nodes made now, so the first pairs, ignores and records of play take one too.
+  {
+    PairMap made;
+    IgnoreSet madeIgnores;
+    RecordMap madeRecords;
+    for (uint64_t i = 0; i < 16; ++i) {
+      sparePairs.push_back(made.extract(made.emplace(PairKey(i, i + 1), PairState{}).first));
+      spareIgnores.push_back(madeIgnores.extract(madeIgnores.insert(PairKey(i, i + 1)).first));
+    }
+    for (int i = 0; i < 8; ++i)
+      spareRecords.push_back(madeRecords.extract(madeRecords.emplace(nullptr, std::make_unique<Record>()).first));
+  }
   // Only moving things need new bounds each step; what the game moves is made kinematic.
   dyn->setForceUpdateAllAabbs(false);
   btSoftBodyWorldInfo& info = dyn->getWorldInfo();
