@@ -44,8 +44,8 @@ std::vector<std::string> ScreenManager::LoadedScreenNames() const {
 
 GUIItemsManager* ScreenManager::GetGUIItemManagerWithName(const std::string& pName) const {
   GUIItemsManager* found = nullptr;
-  for (GUIItemsManager* m : GetCurrentManagers())
-    if (m->gameObject().name() == pName) found = m;
+  for (const auto& ref : mCurGUIItemsManagers)  // as GetCurrentManagers lists them, without the list
+    if (GUIItemsManager* m = ref.get(); m && !m->gameObject().destroyPending() && m->gameObject().name() == pName) found = m;
   return found;
 }
 

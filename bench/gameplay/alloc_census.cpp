@@ -71,6 +71,10 @@ struct Census {
   uint64_t steadyFrames = 0, steadyNew = 0, steadyFramesWithNew = 0;
   std::unordered_map<Stack, StackStats, StackHash> stacks;
   std::unordered_map<Stack, StackStats, StackHash> bulletStacks;
+  // The current frame's operator new stacks, booked to the steady sites too when the frame ends
+  // without an object made or destroyed.
+  std::vector<Stack> frameStacks;
+  std::unordered_map<Stack, StackStats, StackHash> steadyStacks;
 };
 Census* gCensus = nullptr;
 
@@ -90,17 +94,23 @@ void bookStage() {
   }
 }
 
+void bookStack(std::unordered_map<Stack, StackStats, StackHash>& into, const Stack& s);
+
 void recordStack(std::unordered_map<Stack, StackStats, StackHash>& into) {
   tInside = true;
   Stack s;
   s.depth = backtrace(s.pc.data(), kDepth);
+  bookStack(into, s);
+  tInside = false;
+}
+
+void bookStack(std::unordered_map<Stack, StackStats, StackHash>& into, const Stack& s) {
   StackStats& st = into[s];
   ++st.count;
   if (st.lastFrame != gCensus->frame) {
     st.lastFrame = gCensus->frame;
     ++st.frames;
   }
-  tInside = false;
 }
 
 void noteNew() {
@@ -108,7 +118,14 @@ void noteNew() {
   ++c.frameNew;
   if (!gPlay) return;
   bookStage();
-  if (gSites) recordStack(c.stacks);
+  if (gSites) {
+    recordStack(c.stacks);
+    tInside = true;
+    Stack s;
+    s.depth = backtrace(s.pc.data(), kDepth);
+    c.frameStacks.push_back(s);
+    tInside = false;
+  }
 }
 
 void* countedNew(std::size_t n) {
@@ -147,8 +164,12 @@ void finishFrame() {
       ++c.steadyFrames;
       c.steadyNew += c.frameNew;
       if (c.frameNew > 0) ++c.steadyFramesWithNew;
+      tInside = true;
+      for (const Stack& s : c.frameStacks) bookStack(c.steadyStacks, s);
+      tInside = false;
     }
   }
+  c.frameStacks.clear();
   c.eventful = false;
   c.frameNew = 0;
   c.frameBullet = 0;
@@ -301,6 +322,8 @@ void AllocCensus::open(bool withSites) {
   gCensus->perFrame.reserve(1 << 16);
   gCensus->stacks.reserve(1 << 14);
   gCensus->bulletStacks.reserve(1 << 12);
+  gCensus->frameStacks.reserve(1 << 10);
+  gCensus->steadyStacks.reserve(1 << 10);
   tInside = false;
   if (withSites) {
     void* warm[2];
@@ -377,7 +400,7 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   std::unordered_set<void*> seen;
   std::vector<void*> ours;
   std::unordered_map<void*, std::string> library;
-  for (const auto* stacks : {&c.stacks, &c.bulletStacks})
+  for (const auto* stacks : {&c.stacks, &c.bulletStacks, &c.steadyStacks})
     for (const auto& [stack, stats] : *stacks)
       for (int i = 0; i < stack.depth; ++i) {
         void* pc = stack.pc[i];
@@ -390,6 +413,7 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   const std::string root = sourceRoot.empty() || sourceRoot.back() == '/' ? sourceRoot : sourceRoot + "/";
   s.sites = sitesOf(c.stacks, chains, library, root);
   s.bulletSites = sitesOf(c.bulletStacks, chains, library, root);
+  s.steadySites = sitesOf(c.steadyStacks, chains, library, root);
   return s;
 }
 

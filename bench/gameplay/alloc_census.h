@@ -64,6 +64,7 @@ class AllocCensus {
     std::vector<StageCount> stages;  // operator new over the play frames, by frame stage
     std::vector<Site> sites;         // operator new, most frequent first (only when recorded)
     std::vector<Site> bulletSites;   // Bullet's allocator, likewise
+    std::vector<Site> steadySites;   // operator new in the steady frames alone
   };
   // Closes the census if open and sums it up; sites are named by their files under `sourceRoot`.
   static Summary summarize(const std::string& sourceRoot);

@@ -43,6 +43,7 @@ constexpr int kBareRuns = 2;
 constexpr size_t kSteadySites = 8;
 constexpr size_t kBusySites = 6;
 constexpr size_t kBulletSites = 3;
+constexpr size_t kSteadyOnlySites = 40;
 
 // What the runs found, for the table at the end.
 struct Figures {
@@ -461,7 +462,7 @@ void printTable() {
                 static_cast<unsigned long long>(counts->p90PerFrame), static_cast<unsigned long long>(counts->maxPerFrame),
                 100.0 * static_cast<double>(counts->framesWithNew) / n);
     if (counts->steadyFrames)
-      std::printf("  in the %llu steady frames (no object made or destroyed): operator new %.3f a frame; %llu frames allocate\n",
+      std::printf("  in the %llu steady frames (no object or component made or destroyed): operator new %.3f a frame; %llu frames allocate\n",
                   static_cast<unsigned long long>(counts->steadyFrames),
                   static_cast<double>(counts->steadyNew) / static_cast<double>(counts->steadyFrames),
                   static_cast<unsigned long long>(counts->steadyFramesWithNew));
@@ -474,6 +475,9 @@ void printTable() {
     const double n = static_cast<double>(f.sites->playFrames);
     printSites("operator new", f.sites->sites, n, kSteadySites, kBusySites);
     printSites("Bullet's allocator", f.sites->bulletSites, n, kBulletSites, 0);
+    if (f.sites->steadyFrames)
+      printSites("operator new in the steady frames alone", f.sites->steadySites, static_cast<double>(f.sites->steadyFrames),
+                 kSteadyOnlySites, 0);
   }
 
   printGrowthAndFigures(processNet, frameB, bare, counts);

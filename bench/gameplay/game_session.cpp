@@ -123,7 +123,7 @@ SessionResult playInProcess(const SessionOptions& options) {
   bool playStarted = false, playEnded = false;
   bool timing = false;
   double windowFrom = 0;
-  uint64_t made = 0, gone = 0;
+  uint64_t made = 0, gone = 0, added = 0, removed = 0;
 
   engine::platform::GameDefinition game;
   game.setUp = [&](engine::World& world) {
@@ -168,11 +168,16 @@ SessionResult playInProcess(const SessionOptions& options) {
       windowFrom = wallNow();
     }
     if (options.census) {
-      if (world.objectsCreated() != made || world.objectsDestroyed() != gone) AllocCensus::markFrameEventful();
+      // An object or a component (a shot's trail) made or destroyed makes the frame eventful.
+      if (world.objectsCreated() != made || world.objectsDestroyed() != gone || world.componentsCreated() != added ||
+          world.componentsDestroyed() != removed)
+        AllocCensus::markFrameEventful();
       AllocCensus::beginFrame(play);
     }
     made = world.objectsCreated();
     gone = world.objectsDestroyed();
+    added = world.componentsCreated();
+    removed = world.componentsDestroyed();
     gameSeconds = world.time().time;
   };
   game.tearDown = [&](engine::World& world) {

@@ -39,11 +39,11 @@ void Input::beginFrame() {
   }
   // Take events until one would undo an edge already seen this frame (a press and its
   // release in the same frame): the rest wait for the next frame, so no edge is lost.
-  while (!queue_.empty()) {
-    const Event& e = queue_.front();
+  // (A vector and a count taken: its room is kept, so steady input allocates nothing.)
+  auto take = [this](const Event& e) {
     switch (e.kind) {
       case Event::Kind::Down:
-        if (up_ || down_) return;
+        if (up_ || down_) return false;
         down_ = held_ = true;
         position_ = e.pos;
         break;
@@ -51,7 +51,7 @@ void Input::beginFrame() {
         position_ = e.pos;
         break;
       case Event::Kind::Up:
-        if (down_ || up_) return;
+        if (down_ || up_) return false;
         if (!held_) break;  // a release without a press (focus came back mid-drag)
         held_ = false;
         up_ = true;
@@ -60,12 +60,12 @@ void Input::beginFrame() {
       case Event::Kind::Touch: {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
         if (e.phase == TouchPhase::Began) {
-          if (it != touches_.end()) return;  // the same finger again: next frame
+          if (it != touches_.end()) return false;  // the same finger again: next frame
           if (!multiTouchEnabled && !touches_.empty()) break;
           touches_.push_back({e.finger, e.pos, {0, 0}, TouchPhase::Began});
         } else if (it != touches_.end()) {
           if (it->phase == TouchPhase::Began && (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled))
-            return;  // keep the Began visible for one frame
+            return false;  // keep the Began visible for one frame
           it->deltaPosition += e.pos - it->position;
           it->position = e.pos;
           if (e.phase == TouchPhase::Moved) {
@@ -81,8 +81,11 @@ void Input::beginFrame() {
         else submit_ = true;
         break;
     }
-    queue_.pop_front();
-  }
+    return true;
+  };
+  size_t taken = 0;
+  while (taken < queue_.size() && take(queue_[taken])) ++taken;
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 }  // namespace engine

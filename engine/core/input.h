@@ -5,7 +5,6 @@
 
 #include "engine/core/math.h"
 
-#include <deque>
 #include <vector>
 
 namespace engine {
@@ -23,6 +22,10 @@ enum class Key { Back, Submit };
 
 class Input {
  public:
+  Input() {
+    queue_.reserve(32);
+    touches_.reserve(10);
+  }
   // Platform side.
   void pushPointerDown(Vec2 pos);
   void pushPointerMove(Vec2 pos);
@@ -62,7 +65,7 @@ class Input {
     TouchPhase phase = TouchPhase::Began;
     Key key = Key::Back;
   };
-  std::deque<Event> queue_;
+  std::vector<Event> queue_;
   std::vector<Touch> touches_;
   Vec2 position_{0, 0};
   bool down_ = false, held_ = false, up_ = false;

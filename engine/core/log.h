@@ -16,12 +16,14 @@ inline void info(std::string_view line) { write(Level::Info, line); }
 inline void warning(std::string_view line) { write(Level::Warning, line); }
 inline void error(std::string_view line) { write(Level::Error, line); }
 
+// Formatted lines are made in a buffer kept per thread, not in a string of their own.
+void vwrite(Level level, fmt::string_view format, fmt::format_args args);
 template <typename... Args>
-void infof(fmt::format_string<Args...> f, Args&&... args) { info(fmt::format(f, std::forward<Args>(args)...)); }
+void infof(fmt::format_string<Args...> f, Args&&... args) { vwrite(Level::Info, f, fmt::make_format_args(args...)); }
 template <typename... Args>
-void warningf(fmt::format_string<Args...> f, Args&&... args) { warning(fmt::format(f, std::forward<Args>(args)...)); }
+void warningf(fmt::format_string<Args...> f, Args&&... args) { vwrite(Level::Warning, f, fmt::make_format_args(args...)); }
 template <typename... Args>
-void errorf(fmt::format_string<Args...> f, Args&&... args) { error(fmt::format(f, std::forward<Args>(args)...)); }
+void errorf(fmt::format_string<Args...> f, Args&&... args) { vwrite(Level::Error, f, fmt::make_format_args(args...)); }
 
 // Lines kept in the ring buffer, oldest first.
 std::vector<std::string> recent();

@@ -68,9 +68,19 @@ class GameObject : public Referable {
   template <typename T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
+    appendComponents<T>(out);
+    return out;
+  }
+  // Into a list the caller keeps (cleared first): no allocation once it has room.
+  template <typename T>
+  void getComponents(std::vector<T*>& out) const {
+    out.clear();
+    appendComponents<T>(out);
+  }
+  template <typename T>
+  void appendComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
-    return out;
   }
   template <typename T>
   T* getComponentInChildren(bool includeInactive = false) const {
@@ -83,7 +93,7 @@ class GameObject : public Referable {
   template <typename T>
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (T* t : getComponents<T>()) out.push_back(t);
+    appendComponents<T>(out);
     for (GameObject* c : children_) c->getComponentsInChildren<T>(out, includeInactive);
   }
   template <typename T>

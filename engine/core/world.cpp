@@ -17,7 +17,12 @@ enum Stage { kIdle = 0, kStarts, kPhysics, kInput, kUpdate, kRoutines, kTimers, 
 World& world() { return *gCurrent; }
 bool hasWorld() { return gCurrent != nullptr; }
 
-World::World() : id_(++gWorldIds) { gCurrent = this; }
+World::World() : id_(++gWorldIds) {
+  gCurrent = this;
+  // Room for what a busy frame keeps, so steady play does not grow these lists.
+  timers_.reserve(64);
+  dueTimers_.reserve(64);
+}
 
 World::~World() {
   // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
@@ -84,9 +89,14 @@ GameObject* World::findIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> World::roots() const {
   std::vector<GameObject*> out;
+  roots(out);
+  return out;
+}
+
+void World::roots(std::vector<GameObject*>& out) const {
+  out.clear();
   for (auto& o : objects_)
     if (!o->parent_) out.push_back(o.get());
-  return out;
 }
 
 void World::registerPrefab(const std::string& name, PrefabBuilder builder) { prefabs_[name] = std::move(builder); }
@@ -137,19 +147,37 @@ void World::forEachLive(uint8_t hook, Fn&& fn) {
   HookList& h = hookLists_[hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2];
   if (h.generation != generation_ || h.unusedMarks != unusedMarks_) {
     h.components.clear();
-    for (Component* c : components_)
-      if (c && !(c->unusedHooks_ & hook)) h.components.push_back(c);
+    h.live.clear();
+    h.liveAt.clear();
+    for (Component* c : components_) {
+      if (!c || (c->unusedHooks_ & hook)) continue;
+      if (!c->owner_->destroyPending_ && c->owner_->activeInHierarchy()) {
+        h.live.push_back(c);
+        h.liveAt.push_back(static_cast<uint32_t>(h.components.size()));
+      }
+      h.components.push_back(c);
+    }
     h.generation = generation_;
     h.unusedMarks = unusedMarks_;
   }
-  // Components that come during the pass wait for the next one (a copy of the list, kept).
-  const size_t n = h.components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = h.components[i];
-    if ((c->unusedHooks_ & hook) || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) continue;
-    if (!c->owner_->activeInHierarchy()) continue;
+  auto visit = [&](Component* c) {
+    if ((c->unusedHooks_ & hook) || c->destroyPending_ || !c->started_ || !c->enabled_ || c->owner_->destroyPending_) return;
+    if (!c->owner_->activeInHierarchy()) return;
     fn(c);
+  };
+  // Components that come during the pass wait for the next one (a copy of the list, kept).
+  // Those left out of `live` had an inactive or going object, and activation changes only with
+  // the generation: while it holds they would be passed over anyway.
+  const size_t n = h.components.size();
+  const uint64_t generation = generation_;
+  size_t next = 0;  // the place in `components` after the last one visited
+  for (size_t k = 0; k < h.live.size(); ++k) {
+    if (generation_ != generation) break;
+    visit(h.live[k]);
+    next = h.liveAt[k] + 1;
   }
+  if (generation_ == generation) return;
+  for (size_t i = next; i < n; ++i) visit(h.components[i]);
 }
 
 void World::runStarts() {
@@ -425,6 +453,7 @@ void World::destroyComponentNow(Component* c) {
   stopRoutinesOf(c);
   cancelTimersOf(c);
   c->markDead();
+  ++componentsDestroyed_;
 }
 
 void World::destroyNow(GameObject* obj) {

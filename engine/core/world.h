@@ -57,10 +57,14 @@ class World {
   GameObject* find(std::string_view name) const;
   GameObject* findIncludingInactive(std::string_view name) const;
   std::vector<GameObject*> roots() const;
+  void roots(std::vector<GameObject*>& out) const;  // into a kept list (cleared first)
   size_t objectCount() const { return objects_.size(); }
   // Objects made and destroyed since the world began (tools tell eventful frames by them).
   uint64_t objectsCreated() const { return objectsCreated_; }
   uint64_t objectsDestroyed() const { return objectsDestroyed_; }
+  // Components added to objects and destroyed since the world began (likewise).
+  uint64_t componentsCreated() const { return componentsCreated_; }
+  uint64_t componentsDestroyed() const { return componentsDestroyed_; }
 
   // The answer is kept until an object or component comes or goes or changes activation, so
   // asking every frame costs a comparison.
@@ -84,11 +88,17 @@ class World {
   template <typename T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType<T>(out, includeInactive);
+    return out;
+  }
+  // Into a list the caller keeps (cleared first): no allocation once it has room.
+  template <typename T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& o : objects_) {
       if (!includeInactive && !o->activeInHierarchy()) continue;
-      for (T* t : o->getComponents<T>()) out.push_back(t);
+      o->template appendComponents<T>(out);
     }
-    return out;
   }
 
   // Prefabs: named builders that make a fresh copy of an object tree.
@@ -153,10 +163,15 @@ class World {
   int stage() const { return stage_; }
   void registerComponent(Component* c) {
     components_.push_back(c);
+    ++componentsCreated_;
     structureChanged();
   }
   // Objects or components came, went, moved or changed activation (lookups kept are stale).
   void structureChanged() { ++generation_; }
+  // Changes with every structureChanged(), and differs between worlds: a key for answers
+  // that depend only on which objects and components there are and how they hang together.
+  uint64_t structureGeneration() const { return generation_; }
+  uint64_t worldId() const { return id_; }
   // A component was enabled (it may start now); a component's base hook ran (it is not called
   // for that hook again).
   void componentEnabled() { ++enables_; }
@@ -233,10 +248,16 @@ class World {
   // order, remade when the components or their used hooks change.
   struct HookList {
     std::vector<Component*> components;
+    // Of those, the ones whose object was active (and not going) when the list was made, with
+    // their places in `components`: a pass walks these while nothing comes, goes or changes
+    // activation, and the whole list from there on once something does.
+    std::vector<Component*> live;
+    std::vector<uint32_t> liveAt;
     uint64_t generation = ~uint64_t{0}, unusedMarks = ~uint64_t{0};
   };
   HookList hookLists_[3];
   uint64_t objectsCreated_ = 0, objectsDestroyed_ = 0;
+  uint64_t componentsCreated_ = 0, componentsDestroyed_ = 0;
 };
 
 // The world the game runs in (the most recently created one that still exists).

@@ -17,14 +17,18 @@ Canvas::Canvas() { ++gCanvasGeneration; }
 Canvas::~Canvas() { ++gCanvasGeneration; }
 
 bool Canvas::isRootCanvas() const {
+  // Kept while no object or component comes, goes or moves (the world's structure generation)
+  // and no canvas is made or destroyed anywhere.
   const GameObject* parent = gameObject().parent();
-  const uint64_t frame = world().time().frameCount;
+  const World& w = world();
+  const uint64_t worldId = w.worldId(), structure = w.structureGeneration();
   RootCache& c = rootCache_;
-  if (c.frame == frame && c.generation == gCanvasGeneration && c.parent == parent) return c.root;
+  if (c.world == worldId && c.structure == structure && c.generation == gCanvasGeneration && c.parent == parent)
+    return c.root;
   bool root = true;
   for (const GameObject* o = parent; o && root; o = o->parent())
     if (uiParts(*o).canvas) root = false;
-  c = RootCache{frame, gCanvasGeneration, parent, root};
+  c = RootCache{worldId, structure, gCanvasGeneration, parent, root};
   return root;
 }
 

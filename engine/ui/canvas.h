@@ -66,7 +66,7 @@ class Canvas : public Component {
   // isRootCanvas and the scale factor are asked for on every layout query; they are kept while
   // what they depend on stays the same (frame, parent, canvases in existence, screen, settings).
   struct RootCache {
-    uint64_t frame = ~0ull, generation = 0;
+    uint64_t world = 0, structure = ~0ull, generation = 0;
     const GameObject* parent = nullptr;
     bool root = true;
   };

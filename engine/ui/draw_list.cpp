@@ -107,11 +107,20 @@ bool UiDrawItem::contains(Vec2 screen) const {
 
 void collectUiDrawList(const World& world, std::vector<UiDrawItem>& out) {
   out.clear();
-  static std::vector<const Canvas*> canvases;  // kept between frames: no allocation in steady play
+  // Kept between frames: no allocation in steady play.
+  static std::vector<const Canvas*> canvases;
+  static std::vector<GameObject*> roots;
   canvases.clear();
-  for (GameObject* root : world.roots()) findCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  world.roots(roots);
+  for (GameObject* root : roots) findCanvases(*root, canvases);
+  // By sorting order, ties in scene order: an insertion sort is stable and needs no buffer
+  // (a stable sort's would be allocated), and there are only a few canvases.
+  for (size_t i = 1; i < canvases.size(); ++i) {
+    const Canvas* c = canvases[i];
+    size_t j = i;
+    for (; j > 0 && c->sortingOrder < canvases[j - 1]->sortingOrder; --j) canvases[j] = canvases[j - 1];
+    canvases[j] = c;
+  }
   for (const Canvas* canvas : canvases) {
     const GameObject& obj = canvas->gameObject();
     if (!canvas->enabled() || !activeUpwards(obj)) continue;

@@ -41,7 +41,8 @@ void MouseDragg::update() {
     // The trail stays where the finger lifted; its sparks stop there and fade, rather than
     // sparkling on under the lifted finger until the next press.
     if (engine::GameObject* trail = mSwipeObjRef.get()) {
-      std::vector<engine::ParticleSystem*> sparks;
+      static std::vector<engine::ParticleSystem*> sparks;  // kept: a lift allocates nothing
+      sparks.clear();
       trail->getComponentsInChildren<engine::ParticleSystem>(sparks, true);
       for (engine::ParticleSystem* s : sparks) s->stop();
     }

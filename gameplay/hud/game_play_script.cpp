@@ -112,7 +112,9 @@ void GamePlayScript::SetQuickBar(bool pShow) {
   if (engine::Image* bg = _ImgFillBarBG.get()) bg->gameObject().setActive(pShow);
 }
 
-void GamePlayScript::ShowCaption(engine::Text* pText, const std::string& pValue, engine::TimerId& pTimer) {
+void GamePlayScript::ShowCaption(const engine::Ref<engine::Text>& pTextRef, const std::string& pValue,
+                                 engine::TimerId& pTimer) {
+  engine::Text* pText = pTextRef.get();
   if (!pText) return;
   pText->setText(pValue);
   if (pTimer) cancelInvoke(pTimer);
@@ -122,18 +124,20 @@ void GamePlayScript::ShowCaption(engine::Text* pText, const std::string& pValue,
   const bool words = std::any_of(pValue.begin(), pValue.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
   pText->setEnabled(words);
   if (!words) return;
-  engine::Ref<engine::Text> text(pText);
+  // The caption's own member is read when the time is up (this component owns the timer, so
+  // it is there): a pointer fits the timer's function without an allocation.
+  const engine::Ref<engine::Text>* text = &pTextRef;
   pTimer = invoke(kCaptionSeconds, [text] {
-    if (engine::Text* t = text.get()) t->setText("");
+    if (engine::Text* t = text->get()) t->setText("");
   });
 }
 
 void GamePlayScript::SetScoreOnCombos(const std::string& pText) {
-  ShowCaption(_TeScoreOncombos.get(), pText, mComboCaptionTimer);
+  ShowCaption(_TeScoreOncombos, pText, mComboCaptionTimer);
 }
 
 void GamePlayScript::SetGoalParticleText(const std::string& pText) {
-  ShowCaption(_TeGoalParticleText.get(), pText, mGoalCaptionTimer);
+  ShowCaption(_TeGoalParticleText, pText, mGoalCaptionTimer);
 }
 
 void GamePlayScript::SetCoinsText(const std::string& pText) {

@@ -78,7 +78,7 @@ class GamePlayScript : public GuiItemsManagerExtended, public GameplayScreenHook
   AnimationWithCurves_UI* PulseOf(eCounterPulse pWhich) const;
   // A caption the scoring writes shows for a moment and is then cleared, so that a miss or a
   // streak line never lingers over the next aim.
-  void ShowCaption(engine::Text* pText, const std::string& pValue, engine::TimerId& pTimer);
+  void ShowCaption(const engine::Ref<engine::Text>& pText, const std::string& pValue, engine::TimerId& pTimer);
 
   // Each counter's look at rest, taken before its first pulse: every pulse starts from it, so
   // pulses that follow each other quickly never add up.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -28,13 +29,13 @@ struct Drag {
 struct Aimer {
   engine::World& world;
   BBSideControlHandler& control;
-  FlightPredictor predictor;
+  FlightPredictor& predictor;
   engine::Vec3 hand{0};
   engine::Vec2 centre{0};
   float width = 720, height = 1280;
   float side = 1;  // +1: the goal is to the right on screen
 
-  Aimer(engine::World& w, BBSideControlHandler& c) : world(w), control(c) {}
+  Aimer(engine::World& w, BBSideControlHandler& c, FlightPredictor& p) : world(w), control(c), predictor(p) {}
 
   // A drag of `length` pixels at `degrees` above the direction towards the goal (negative:
   // below). An upward drag is centred on the screen; a downward one starts at the centre. The
@@ -74,6 +75,22 @@ struct Aimer {
   }
 };
 
+struct Candidate {
+  Drag drag;
+  float across;
+};
+
+// Kept from plan to plan: the scene's shapes and the candidate list keep their room, so a plan
+// allocates nothing once the first has run (plans never overlap).
+struct PlanScratch {
+  FlightPredictor predictor;
+  std::vector<Candidate> candidates;
+};
+PlanScratch& Scratch() {
+  static PlanScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 bool ParseFlickAim(std::string_view text, eFlickAim& out) {
@@ -105,7 +122,8 @@ bool FlickBot::Plan(engine::World& world, eFlickAim aim, float frameSeconds, Fli
   float radius = 0.12f;
   if (auto* sphere = control->mTrFlickObject->getComponent<engine::SphereCollider>())
     radius = sphere->radius() * control->mTrFlickObject->transform().lossyScale().x;
-  Aimer aimer(world, *control);
+  PlanScratch& scratch = Scratch();
+  Aimer aimer(world, *control, scratch.predictor);
   if (!aimer.predictor.Capture(world, radius, why, kLongestWait + 8.0)) return false;
   aimer.hand = control->HandPoint();
   aimer.width = static_cast<float>(world.input().screenWidth());
@@ -151,12 +169,11 @@ bool FlickBot::Plan(engine::World& world, eFlickAim aim, float frameSeconds, Fli
   const int longestWait = moving ? static_cast<int>(kLongestWait / frameSeconds) : 0;
   const int waitStep = std::max(1, static_cast<int>(0.05 / frameSeconds));
   const float degreeStep = moving ? 4.0f : 2.0f;
-  const std::vector<float> targets = moving ? std::vector<float>{0.0f} : std::vector<float>{-0.03f, 0.0f, 0.03f};
-  struct Candidate {
-    Drag drag;
-    float across;
-  };
-  std::vector<Candidate> candidates;
+  static constexpr float kStillTargets[] = {-0.03f, 0.0f, 0.03f};
+  static constexpr float kMovingTargets[] = {0.0f};
+  const std::span<const float> targets = moving ? std::span<const float>(kMovingTargets) : std::span<const float>(kStillTargets);
+  std::vector<Candidate>& candidates = scratch.candidates;
+  candidates.clear();
   float bestScore = -1e9f;
   for (int wait = 0; wait <= longestWait; wait += waitStep) {
     const double launch = LaunchTime(world, wait, frameSeconds);

@@ -38,9 +38,11 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
   mFloor.clear();
   mRingTrigger.clear();
   mGoalTrigger.clear();
-  mNames.clear();
+  mNameCount = 0;
   mBallRadius = ballRadius;
   mNow = world.time().time;
+  mGravity = engine::Vec3(0, -9.81f, 0);
+  mStep = 0.01f;
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world)) {
     mGravity = physics->gravity();
     mStep = engine::Time::kFixedDeltaTime / static_cast<float>(physics->substeps());
@@ -57,7 +59,8 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
     }
   }
 
-  for (engine::Collider* c : world.findObjectsOfType<engine::Collider>()) {
+  world.findObjectsOfType<engine::Collider>(mColliders);
+  for (engine::Collider* c : mColliders) {
     if (!c->isActiveAndEnabled()) continue;
     engine::GameObject& o = c->gameObject();
     const std::string& name = o.name();
@@ -72,6 +75,9 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
     if (name == "Basketcourt") AddShapes(o, kFloor, mFloor);
     else AddShapes(o, kSolid, mSolids);
   }
+  mAnyShapeMoves = false;
+  for (const std::vector<Shape>* list : {&mSolids, &mFloor, &mRingTrigger, &mGoalTrigger})
+    for (const Shape& sh : *list) mAnyShapeMoves = mAnyShapeMoves || sh.moving;
   if (mRingTrigger.empty() || mGoalTrigger.empty()) {
     why = "the scene has no \"RingCollider\" and \"Goal\" triggers";
     return false;
@@ -103,8 +109,10 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
 }
 
 void FlightPredictor::AddShapes(engine::GameObject& object, int kindOfThing, std::vector<Shape>& out) {
-  std::vector<engine::ColliderShape> shapes;
-  for (engine::Collider* c : object.getComponents<engine::Collider>()) {
+  std::vector<engine::ColliderShape>& shapes = mShapeScratch;
+  shapes.clear();
+  object.getComponents<engine::Collider>(mObjectColliders);
+  for (engine::Collider* c : mObjectColliders) {
     if (!c->enabled()) continue;
     if ((kindOfThing == kRing || kindOfThing == kGoal) != c->isTrigger()) continue;
     c->shapes(shapes);
@@ -116,8 +124,11 @@ void FlightPredictor::AddShapes(engine::GameObject& object, int kindOfThing, std
   const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
   int solid = -1;
   if (kindOfThing == kSolid) {
-    solid = static_cast<int>(mNames.size());
-    mNames.push_back(object.name());
+    // Names are kept in strings that stay from capture to capture (assigning reuses their room).
+    solid = static_cast<int>(mNameCount);
+    if (mNameCount == mNames.size()) mNames.push_back(object.name());
+    else mNames[mNameCount] = object.name();
+    ++mNameCount;
   }
   for (const engine::ColliderShape& cs : shapes) {
     Shape sh;
@@ -250,9 +261,10 @@ RingCrossing FlightPredictor::Cross(const engine::Vec3& start, const engine::Vec
     // The physics world's integration: velocity first, then position with the new velocity.
     v += mGravity * h;
     p += v * h;
+    if (v.y >= 0) continue;  // still rising: it can neither cross on its way down nor fall past
     const double t = static_cast<double>(i) * h;
     const engine::Vec3 ring = RingCentreAt(launchTime + t);
-    if (v.y < 0 && before.y >= ring.y && p.y < ring.y) {
+    if (before.y >= ring.y && p.y < ring.y) {
       const float f = (before.y - ring.y) / (before.y - p.y);
       const engine::Vec3 at = before + (p - before) * f;
       out.crossed = true;
@@ -261,7 +273,7 @@ RingCrossing FlightPredictor::Cross(const engine::Vec3& start, const engine::Vec
       out.seconds = t;
       return out;
     }
-    if (v.y < 0 && p.y < ring.y - 1.0f) break;
+    if (p.y < ring.y - 1.0f) break;
   }
   return out;
 }
@@ -280,8 +292,8 @@ PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine
     const double t = static_cast<double>(i) * h;
     out.seconds = t;
     out.apex = std::max(out.apex, p.y);
-    const engine::Mat4 frame = MovingFrameInverse(launchTime + t);
-    const engine::Vec3 inFrame = Apply(frame, p);
+    // The moving frame is only read by shapes that move with the basket.
+    const engine::Vec3 inFrame = mAnyShapeMoves ? Apply(MovingFrameInverse(launchTime + t), p) : p;
     const engine::Vec3 ring = RingCentreAt(launchTime + t);
     out.closestToRing = std::min(out.closestToRing, glm::length(p - ring));
     auto local = [&](const Shape& s) { return s.moving ? inFrame : p; };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/physics/collider.h"
 
 #include <string>
 #include <vector>
@@ -85,11 +86,16 @@ class FlightPredictor {
   std::vector<Shape> mSolids;
   std::vector<Shape> mFloor;
   std::vector<Shape> mRingTrigger, mGoalTrigger;
-  std::vector<std::string> mNames;
+  std::vector<std::string> mNames;  // the first mNameCount are this capture's
+  size_t mNameCount = 0;
+  // Working lists kept between captures.
+  std::vector<engine::Collider*> mColliders, mObjectColliders;
+  std::vector<engine::ColliderShape> mShapeScratch;
   engine::Mat4 mMovedNowInverse{1.0f};  // the moved object's frame as captured
   engine::GameObject* mMoved = nullptr;
   bool mHasMotion = false;
   bool mRingMoves = false;
+  bool mAnyShapeMoves = false;  // some captured shape moves with the basket
   engine::Vec3 mRingLocal{0};  // ring centre in the moving frame
   engine::Vec3 mGravity{0, -9.81f, 0};
   float mStep = 0.01f;

@@ -160,3 +160,48 @@ TEST(KeptLookups, QuietFramesStillStartWhatIsEnabledOrAddedLater) {
   EXPECT_EQ(spawner->spawned->updates, 1);
   EXPECT_EQ(quiet->updates, 9);
 }
+
+TEST(KeptLookups, AnObjectActivatedMidPassUpdatesInThatPassWhenItComesLater) {
+  // A pass walks only the components whose objects were active when its list was made; once an
+  // update changes activation, the rest of the pass goes by the whole list, as a fresh walk would:
+  // an object switched back on by an earlier component updates in the same pass (its component
+  // had started before), one switched off by an earlier component does not.
+  struct Counted : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+  };
+  struct Switcher : Component {
+    GameObject* wake = nullptr;
+    GameObject* sleep = nullptr;
+    bool armed = false;
+    void update() override {
+      if (!armed) return;
+      armed = false;
+      if (wake) wake->setActive(true);
+      if (sleep) sleep->setActive(false);
+    }
+  };
+  World w;
+  auto* switcher = w.createObject("Switcher")->addComponent<Switcher>();
+  GameObject* napper = w.createObject("Napper");
+  auto* napping = napper->addComponent<Counted>();
+  GameObject* goer = w.createObject("Goer");
+  auto* going = goer->addComponent<Counted>();
+  auto* steady = w.createObject("Steady")->addComponent<Counted>();
+  w.step(0.02f);  // everything starts and updates once
+  napper->setActive(false);
+  for (int i = 0; i < 3; ++i) w.step(0.02f);  // quiet frames: the pass list leaves the napper out
+  EXPECT_EQ(napping->updates, 1);
+  EXPECT_EQ(going->updates, 4);
+
+  switcher->wake = napper;
+  switcher->sleep = goer;
+  switcher->armed = true;
+  w.step(0.02f);
+  EXPECT_EQ(napping->updates, 2);  // woken by the switcher, which comes first: updated this pass
+  EXPECT_EQ(going->updates, 4);    // put to sleep by it: not
+  EXPECT_EQ(steady->updates, 5);
+  w.step(0.02f);
+  EXPECT_EQ(napping->updates, 3);
+  EXPECT_EQ(going->updates, 4);
+}

@@ -155,11 +155,24 @@ void WorldImpl::setIgnored(Collider& a, Collider& b, bool ignore) {
   if (&a == &b) return;
   const PairKey key(a.physicsId(), b.physicsId());
   if (!ignore) {
-    if (ignores.erase(key) && a.record_ && a.record_->object) a.record_->object->activate(true);
+    bool was = false;
+    if (auto it = ignores.find(key); it != ignores.end()) {
+      spareIgnores.push_back(ignores.extract(it));
+      was = true;
+    }
+    if (was && a.record_ && a.record_->object) a.record_->object->activate(true);
     if (b.record_ && b.record_->object) b.record_->object->activate(true);
     return;
   }
-  if (!ignores.insert(key).second) return;
+  if (ignores.count(key)) return;
+  if (spareIgnores.empty()) {
+    ignores.insert(key);
+  } else {
+    IgnoreSet::node_type node = std::move(spareIgnores.back());
+    spareIgnores.pop_back();
+    node.value() = key;
+    ignores.insert(std::move(node));
+  }
   // Drop the pair's contact points now, so the solver does not keep pushing on stale ones.
   Record* ra = a.record_;
   Record* rb = b.record_;
@@ -184,7 +197,31 @@ bool WorldImpl::pairCollidable(const PairState& p) const {
 
 void WorldImpl::dropPairsOf(const Collider* c) {
   const uint64_t id = c->physicsId();
-  std::erase_if(pairs, [id](const auto& kv) { return kv.first.a == id || kv.first.b == id; });
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.a != id && it->first.b != id) {
+      ++it;
+      continue;
+    }
+    auto next = std::next(it);
+    PairMap::node_type node = pairs.extract(it);
+    node.mapped() = PairState{};
+    sparePairs.push_back(std::move(node));
+    it = next;
+  }
+}
+
+// A new touching pair, in a node of an ended one when there is one (the same place in the map
+// as a fresh node: the map's order stays the same).
+void WorldImpl::addPair(const PairKey& key, const PairState& st) {
+  if (sparePairs.empty()) {
+    pairs.emplace(key, st);
+    return;
+  }
+  PairMap::node_type node = std::move(sparePairs.back());
+  sparePairs.pop_back();
+  node.key() = key;
+  node.mapped() = st;
+  pairs.insert(std::move(node));
 }
 
 void WorldImpl::scanContacts() {
@@ -220,7 +257,11 @@ void WorldImpl::scanContacts() {
     e.order = st.sweptScan == scanId ? 1.5f : 2.0f;
     e.seq = eventSeq++;
     events.push_back(e);
-    it = pairs.erase(it);
+    auto next = std::next(it);
+    PairMap::node_type node = pairs.extract(it);
+    node.mapped() = PairState{};
+    sparePairs.push_back(std::move(node));
+    it = next;
   }
 }
 
@@ -261,7 +302,7 @@ void WorldImpl::scanSolids() {
     st.a = c0;
     st.b = c1;
     st.seenScan = scanId;
-    pairs.emplace(key, st);
+    addPair(key, st);
     bounce(*r0, *r1, *c0, *c1, pt.m_normalWorldOnB);
     Event e{Event::Type::CollisionEnter, c0, c1};
     e.point = toVec(pt.getPositionWorldOnB());
@@ -350,7 +391,7 @@ void WorldImpl::scanTriggers() {
       st.b = c1;
       st.trigger = true;
       st.seenScan = scanId;
-      pairs.emplace(key, st);
+      addPair(key, st);
       Event e{Event::Type::TriggerEnter, c0, c1};
       e.point = t.point;
       e.normalOnA = t.normalOnA;
@@ -389,7 +430,7 @@ void WorldImpl::sweepTriggers(Record& r) {
     st.b = other;
     st.trigger = true;
     st.sweptScan = scanId;
-    pairs.emplace(key, st);
+    addPair(key, st);
     Event e{Event::Type::TriggerEnter, self, other};
     e.point = toVec(h.point);
     e.normalOnA = toVec(h.normal);  // the trigger's outward normal, towards the ball
@@ -408,7 +449,9 @@ void WorldImpl::dispatchEvents() {
   std::vector<Event>& batch = eventBatch;
   batch.clear();
   batch.swap(events);
-  std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
+  // Every event has its own seq, so this order is total: a plain sort gives what a stable one
+  // would, without the stable sort's buffer.
+  std::sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
     return x.order != y.order ? x.order < y.order : x.seq < y.seq;
   });
   // To the collider's object, and to its body's object when the collider sits under it.

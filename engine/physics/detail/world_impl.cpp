@@ -22,6 +22,29 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dyn->setGravity(toBt(gravity));
+  // Room for the spares kept between steps, so that keeping one allocates nothing in play.
+  sparePairs.reserve(64);
+  spareIgnores.reserve(32);
+  spareRecords.reserve(32);
+  dirtyOwners.reserve(32);
+  events.reserve(64);
+  eventBatch.reserve(64);
+  wantedGroups.reserve(64);
+  staleScratch.reserve(16);
+  groupScratch.reserve(16);
+  shapeScratch.reserve(16);
+  // A few spare nodes made now, so the first pairs, ignores and records of play take one too.
+  {
+    PairMap made;
+    IgnoreSet madeIgnores;
+    RecordMap madeRecords;
+    for (uint64_t i = 0; i < 16; ++i) {
+      sparePairs.push_back(made.extract(made.emplace(PairKey(i, i + 1), PairState{}).first));
+      spareIgnores.push_back(madeIgnores.extract(madeIgnores.insert(PairKey(i, i + 1)).first));
+    }
+    for (int i = 0; i < 8; ++i)
+      spareRecords.push_back(madeRecords.extract(madeRecords.emplace(nullptr, std::make_unique<Record>()).first));
+  }
   // Only moving things need new bounds each step; what the game moves is made kinematic.
   dyn->setForceUpdateAllAabbs(false);
   btSoftBodyWorldInfo& info = dyn->getWorldInfo();
@@ -58,7 +81,7 @@ void WorldImpl::addCollider(Collider* c) {
 void WorldImpl::removeCollider(Collider* c) {
   if (c->physics_ != &owner) return;
   if (c->record_) {
-    dirtyOwners.insert(c->record_->owner);
+    markDirty(c->record_->owner);
     destroyRecord(c->record_);
   }
   std::erase(colliders, c);
@@ -74,9 +97,17 @@ void WorldImpl::removeCollider(Collider* c) {
 
 void WorldImpl::colliderChanged(Collider* c) {
   structureDirty = true;
-  dirtyOwners.insert(c);
-  if (c->record_) dirtyOwners.insert(c->record_->owner);
-  if (RigidBody* b = ownerBody(c)) dirtyOwners.insert(b);
+  markDirty(c);
+  if (c->record_) markDirty(c->record_->owner);
+  if (RigidBody* b = ownerBody(c)) markDirty(b);
+}
+
+void WorldImpl::markDirty(const void* owner) {
+  if (!isDirty(owner)) dirtyOwners.push_back(owner);
+}
+
+bool WorldImpl::isDirty(const void* owner) const {
+  return std::find(dirtyOwners.begin(), dirtyOwners.end(), owner) != dirtyOwners.end();
 }
 
 void WorldImpl::materialChanged(Collider* c) {
@@ -89,7 +120,15 @@ void WorldImpl::materialChanged(Collider* c) {
 
 void WorldImpl::forgetCollider(Collider* c) {
   const uint64_t id = c->physicsId();
-  std::erase_if(ignores, [id](const PairKey& k) { return k.a == id || k.b == id; });
+  for (auto it = ignores.begin(); it != ignores.end();) {
+    if (it->a != id && it->b != id) {
+      ++it;
+      continue;
+    }
+    auto next = std::next(it);
+    spareIgnores.push_back(ignores.extract(it));
+    it = next;
+  }
 }
 
 void WorldImpl::addBody(RigidBody* b) {
@@ -109,7 +148,7 @@ void WorldImpl::removeBody(RigidBody* b) {
 
 void WorldImpl::bodyChanged(RigidBody* b) {
   structureDirty = true;
-  dirtyOwners.insert(b);
+  markDirty(b);
 }
 
 void WorldImpl::pushMotion(RigidBody* b) {
@@ -198,7 +237,30 @@ void WorldImpl::simulate(float step) {
   }
   for (RigidBody* b : bodies) b->pendingForce_ = Vec3(0);
   writeNets();
-  dyn->getWorldInfo().m_sparsesdf.GarbageCollect();
+  collectSdfGarbage();
+}
+
+// Bullet's collection walks every bucket of the nets' distance field each step, to drop the cells
+// no ball has touched in its last 256 steps. A cell is stamped with the step count when touched,
+// so the oldest stamp left after a walk (or that step count, for cells touched later) bounds every
+// stamp until the next walk: until it can have aged out, a walk would remove nothing, and only its
+// counters move. A reset of the field (Bullet clears it when it holds too many cells) restarts the
+// count: the next step walks again.
+void WorldImpl::collectSdfGarbage() {
+  btSparseSdf<3>& sdf = dyn->getWorldInfo().m_sparsesdf;
+  constexpr int kLifetime = 256;  // Bullet's own
+  if (sdfWalked && sdf.puid == sdfStamp && sdfOldest >= sdf.puid - kLifetime) {
+    sdf.nqueries = 1;
+    sdf.nprobes = 1;
+    ++sdf.puid;
+  } else {
+    sdf.GarbageCollect(kLifetime);
+    sdfOldest = sdf.puid;
+    for (int i = 0; i < sdf.cells.size(); ++i)
+      for (const btSparseSdf<3>::Cell* c = sdf.cells[i]; c; c = c->next) sdfOldest = std::min(sdfOldest, c->puid);
+    sdfWalked = true;
+  }
+  sdfStamp = sdf.puid;
 }
 
 }  // namespace engine::detail

@@ -99,6 +99,9 @@ struct Record {
   }
 };
 
+// Frees a record's Bullet objects and leaves it as a new one, its lists keeping their room.
+void emptyRecord(Record& r);
+
 // A touching pair of colliders.
 struct PairState {
   Ref<Collider> a, b;
@@ -181,8 +184,11 @@ struct WorldImpl {
 
   // Records (world_records.cpp).
   RigidBody* ownerBody(const Collider* c) const;
-  void buildRecord(const void* owner, RigidBody* body, std::vector<Collider*> cols);
+  void buildRecord(const void* owner, RigidBody* body, const std::vector<Collider*>& cols);
   void destroyRecord(Record* r);
+  void addPair(const PairKey& key, const PairState& st);
+  void markDirty(const void* owner);
+  bool isDirty(const void* owner) const;
   void readPoses();
   void placeInterpolated(float t);
   void writeBack();
@@ -227,13 +233,34 @@ struct WorldImpl {
   std::vector<RigidBody*> bodies;
   std::vector<NetCloth*> nets;
   bool structureDirty = false;
-  std::unordered_set<const void*> dirtyOwners;
-  std::unordered_map<const void*, std::unique_ptr<Record>> records;
+  std::vector<const void*> dirtyOwners;  // owners whose records are rebuilt at the next realize
+  using RecordMap = std::unordered_map<const void*, std::unique_ptr<Record>>;
+  RecordMap records;
   std::vector<Record*> recordList;
-  std::unordered_set<PairKey, PairKeyHash> ignores;
+  // Records given up, emptied, kept with their map nodes for the next ones: a ball that joins
+  // the physics on its flick takes one instead of allocating.
+  std::vector<RecordMap::node_type> spareRecords;
+  using IgnoreSet = std::unordered_set<PairKey, PairKeyHash>;
+  IgnoreSet ignores;
+  std::vector<IgnoreSet::node_type> spareIgnores;
   std::unordered_set<const void*> refusedMeshWarned;
 
-  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+  using PairMap = std::unordered_map<PairKey, PairState, PairKeyHash>;
+  PairMap pairs;
+  std::vector<PairMap::node_type> sparePairs;  // nodes of ended pairs, for the next new ones
+
+  // realize's working lists, kept so that rebuilding a record allocates only what Bullet needs.
+  struct Wanted {
+    const void* key;  // the owning body, or the standalone collider
+    uint32_t seq;     // the collider's place in `colliders`
+    Collider* collider;
+  };
+  std::vector<Wanted> wanted;                        // sorted by key, then seq
+  std::vector<std::pair<uint32_t, uint32_t>> wantedGroups;  // [begin, end) in `wanted`, by first seq
+  std::vector<ColliderShape> shapeScratch;
+  std::vector<std::vector<ColliderShape>> perColliderScratch;
+  std::vector<Record*> staleScratch;
+  std::vector<Collider*> groupScratch;
   std::vector<Event> events;
   std::vector<Event> eventBatch;  // the events being delivered (see dispatchEvents)
   uint64_t scanId = 0;
@@ -245,6 +272,11 @@ struct WorldImpl {
   // new ball of the same size finds it warm.
   std::vector<std::unique_ptr<btSphereShape>> proxyShapes;
   btSphereShape* proxyShape(float radius);
+
+  // The distance field's collection, skipped while it could remove nothing (see world_impl.cpp).
+  void collectSdfGarbage();
+  bool sdfWalked = false;
+  int sdfStamp = 0, sdfOldest = 0;
 };
 
 }  // namespace engine::detail

@@ -24,6 +24,27 @@ struct Placed {
   Vec3 scale;
 };
 
+}  // namespace
+
+void emptyRecord(Record& r) {
+  r.object.reset();
+  r.meshes.clear();
+  r.shapes.clear();
+  std::vector<Collider*> colliders = std::move(r.colliders);
+  std::vector<Collider*> childCollider = std::move(r.childCollider);
+  std::vector<std::unique_ptr<btCollisionShape>> shapes = std::move(r.shapes);
+  std::vector<std::unique_ptr<MeshBuffers>> meshes = std::move(r.meshes);
+  r = Record();
+  colliders.clear();
+  childCollider.clear();
+  r.colliders = std::move(colliders);
+  r.childCollider = std::move(childCollider);
+  r.shapes = std::move(shapes);
+  r.meshes = std::move(meshes);
+}
+
+namespace {
+
 // Keeps margins inside thin shapes: Bullet's default 4 cm would swallow a 2 cm board.
 float marginFor(float smallestHalf) { return std::clamp(0.2f * smallestHalf, 0.0005f, 0.04f); }
 
@@ -112,11 +133,12 @@ void WorldImpl::realize() {
   if (!structureDirty) return;
   structureDirty = false;
 
-  // Who should own which colliders now.
-  std::unordered_map<const void*, std::vector<Collider*>> desired;
-  std::vector<const void*> order;
-  std::vector<ColliderShape> parts;
-  for (Collider* c : colliders) {
+  // Who should own which colliders now: (owner, collider) in the colliders' order, then sorted
+  // by owner so that an owner's colliders sit together, still in that order.
+  wanted.clear();
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    Collider* c = colliders[i];
+    std::vector<ColliderShape>& parts = shapeScratch;
     parts.clear();
     c->shapes(parts);
     if (parts.empty()) continue;
@@ -130,12 +152,35 @@ void WorldImpl::realize() {
     }
     refusedMeshWarned.erase(c);
     const void* key = b ? static_cast<const void*>(b) : static_cast<const void*>(c);
-    auto& list = desired[key];
-    if (list.empty()) order.push_back(key);
-    list.push_back(c);
+    wanted.push_back({key, static_cast<uint32_t>(i), c});
   }
+  auto byKey = [](const Wanted& x, const Wanted& y) {
+    return x.key != y.key ? std::less<const void*>()(x.key, y.key) : x.seq < y.seq;
+  };
+  std::sort(wanted.begin(), wanted.end(), byKey);
+  // The owners in the order of their first collider.
+  wantedGroups.clear();
+  for (uint32_t i = 0; i < wanted.size();) {
+    uint32_t j = i + 1;
+    while (j < wanted.size() && wanted[j].key == wanted[i].key) ++j;
+    wantedGroups.emplace_back(i, j);
+    i = j;
+  }
+  std::sort(wantedGroups.begin(), wantedGroups.end(),
+            [this](const auto& x, const auto& y) { return wanted[x.first].seq < wanted[y.first].seq; });
+  // An owner's colliders, as a range of `wanted` (empty when it has none).
+  auto find = [this](const void* key) {
+    auto lo = std::lower_bound(wanted.begin(), wanted.end(), key, [](const Wanted& w, const void* k) {
+      return std::less<const void*>()(w.key, k);
+    });
+    auto hi = lo;
+    while (hi != wanted.end() && hi->key == key) ++hi;
+    return std::make_pair(lo, hi);
+  };
+
   for (RigidBody* b : bodies) {
-    if (desired.count(b)) {
+    const auto [lo, hi] = find(b);
+    if (lo != hi) {
       b->warnedNoCollider_ = false;
     } else if (!b->kinematic_ && !b->warnedNoCollider_) {
       b->warnedNoCollider_ = true;
@@ -144,17 +189,23 @@ void WorldImpl::realize() {
     }
   }
 
-  std::vector<Record*> stale;
+  std::vector<Record*>& stale = staleScratch;
+  stale.clear();
   for (Record* r : recordList) {
-    auto it = desired.find(r->owner);
-    if (it == desired.end() || it->second != r->colliders || dirtyOwners.count(r->owner)) stale.push_back(r);
+    const auto [lo, hi] = find(r->owner);
+    const bool same = static_cast<size_t>(hi - lo) == r->colliders.size() &&
+                      std::equal(lo, hi, r->colliders.begin(), [](const Wanted& w, Collider* c) { return w.collider == c; });
+    if (!same || isDirty(r->owner)) stale.push_back(r);
   }
   for (Record* r : stale) destroyRecord(r);
   dirtyOwners.clear();
 
-  for (const void* key : order) {
+  for (const auto& [begin, end] : wantedGroups) {
+    const void* key = wanted[begin].key;
     if (records.count(key)) continue;
-    std::vector<Collider*>& cols = desired[key];
+    std::vector<Collider*>& cols = groupScratch;
+    cols.clear();
+    for (uint32_t i = begin; i < end; ++i) cols.push_back(wanted[i].collider);
     RigidBody* b = nullptr;
     for (RigidBody* cand : bodies)
       if (cand == key) b = cand;
@@ -162,9 +213,27 @@ void WorldImpl::realize() {
   }
 }
 
-void WorldImpl::buildRecord(const void* key, RigidBody* body, std::vector<Collider*> cols) {
-  auto rec = std::make_unique<Record>();
-  Record& r = *rec;
+void WorldImpl::buildRecord(const void* key, RigidBody* body, const std::vector<Collider*>& cols) {
+  // A given-up record (emptied, with its map node) when there is one.
+  RecordMap::node_type node;
+  if (!spareRecords.empty()) {
+    node = std::move(spareRecords.back());
+    spareRecords.pop_back();
+  } else {
+    RecordMap fresh;
+    node = fresh.extract(fresh.emplace(key, std::make_unique<Record>()).first);
+  }
+  node.key() = key;
+  Record& r = *node.mapped();
+  struct GiveBack {  // the record goes back to the spares unless it joins the world
+    WorldImpl& w;
+    RecordMap::node_type& node;
+    ~GiveBack() {
+      if (!node) return;
+      emptyRecord(*node.mapped());
+      w.spareRecords.push_back(std::move(node));
+    }
+  } giveBack{*this, node};
   r.owner = key;
   r.body = body;
   r.colliders = cols;
@@ -186,8 +255,11 @@ void WorldImpl::buildRecord(const void* key, RigidBody* body, std::vector<Collid
   }
 
   // Every primitive in the record's frame.
-  std::vector<Placed> placed;
-  std::vector<std::vector<ColliderShape>> perCollider(cols.size());
+  static std::vector<Placed> placed;  // realize never runs re-entrantly
+  placed.clear();
+  std::vector<std::vector<ColliderShape>>& perCollider = perColliderScratch;
+  if (perCollider.size() < cols.size()) perCollider.resize(cols.size());
+  for (size_t i = 0; i < cols.size(); ++i) perCollider[i].clear();
   const Quat invRot = glm::inverse(rot);
   for (size_t i = 0; i < cols.size(); ++i) {
     Collider* c = cols[i];
@@ -283,11 +355,11 @@ void WorldImpl::buildRecord(const void* key, RigidBody* body, std::vector<Collid
   }
   dyn->addRigidBody(&o, r.group, r.mask);
 
-  Record* raw = rec.get();
+  Record* raw = &r;
   for (Collider* c : cols) c->record_ = raw;
   if (body) body->record_ = raw;
   recordList.push_back(raw);
-  records[key] = std::move(rec);
+  records.insert(std::move(node));
   if (body) pushMotion(body);
 }
 
@@ -297,7 +369,9 @@ void WorldImpl::destroyRecord(Record* r) {
     if (c->record_ == r) c->record_ = nullptr;
   if (r->body && r->body->record_ == r) r->body->record_ = nullptr;
   std::erase(recordList, r);
-  records.erase(r->owner);  // frees r
+  RecordMap::node_type node = records.extract(r->owner);
+  emptyRecord(*node.mapped());
+  spareRecords.push_back(std::move(node));
 }
 
 void WorldImpl::promoteMoving(Record& r) {
@@ -326,7 +400,7 @@ void WorldImpl::readPoses() {
     r->badPoseWarned = false;
     if (t.lossyScale() != r->scale) {
       structureDirty = true;
-      dirtyOwners.insert(r->owner);
+      markDirty(r->owner);
       continue;
     }
     btRigidBody& o = *r->object;
