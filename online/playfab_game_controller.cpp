@@ -145,6 +145,13 @@ void PlayfabGameController::BuildPanels() {
     if (!panel) continue;
     mPanels[name] = panel;
     mOrder.push_back(name);
+    PanelSlot slot;
+    slot.name = name;
+    slot.panel = panel;
+    slot.dim = panel->findChild("Dim");
+    slot.canvas = panel->getComponent<engine::Canvas>();
+    slot.firstStartCard = IsFirstStartCard(name);
+    mSlots.push_back(std::move(slot));
   }
   auto panel = [&](const char* n) -> engine::GameObject* {
     auto it = mPanels.find(n);
@@ -728,8 +735,10 @@ bool PlayfabGameController::MenuCovered() const {
   return false;
 }
 
-bool PlayfabGameController::CardsMayShow() const {
-  if (!MenuShown() || MenuCovered()) return false;
+bool PlayfabGameController::CardsMayShow() const { return CardsMayShowOver(MenuShown()); }
+
+bool PlayfabGameController::CardsMayShowOver(bool pMenuShown) const {
+  if (!pMenuShown || MenuCovered()) return false;
   // The cards step aside while the player has another online panel open.
   for (const std::string& n : mOrder) {
     if (n == kHeader || n == kToasts || n == kOfflinePanel || n == "loding_canva" || IsFirstStartCard(n)) continue;
@@ -823,31 +832,34 @@ void PlayfabGameController::ApplyPanels() {
   ScreenManager* mainManager = hub ? hub->Manager(eScreenManager::Main) : nullptr;
   const bool gameover = mainManager && mainManager->GetGUIItemManagerWithName("Gameover");
   // The first-start cards take turns: one at a time, and none over a pop-up of the menu.
-  const bool cardsMayShow = CardsMayShow();
+  const bool cardsMayShow = CardsMayShowOver(menu);
   // Only the front-most card darkens the menu: stacked veils would black it out.
   engine::GameObject* frontDim = nullptr;
   int frontOrder = -1;
-  for (const std::string& n : mOrder) {
-    auto it = mPanels.find(n);
-    if (it == mPanels.end() || !it->second) continue;
+  for (const PanelSlot& slot : mSlots) {
+    engine::GameObject* panel = slot.panel.get();
+    if (!panel) continue;
     // The tournament board also opens over the game-over screen (its trophy button); the
     // tournaments card belongs to the menu and waits for it.
-    bool show = PanelWanted(n) && (menu || n == kToasts || (n == "TournamentPanel" && gameover));
+    bool show = PanelWanted(slot.name) && (menu || slot.name == kToasts || (slot.name == "TournamentPanel" && gameover));
     // Open cards stack in their sorting order (the front one's veil hides the rest), so each
     // can still be closed by name; all of them step aside for a pop-up or another panel.
-    if (IsFirstStartCard(n)) show = show && cardsMayShow;
-    if (it->second->activeSelf() != show) it->second->setActive(show);
-    if (!show) continue;
-    if (engine::GameObject* dim = it->second->findChild("Dim")) {
-      dim->setActive(false);
-      auto* canvas = it->second->getComponent<engine::Canvas>();
-      if (canvas && canvas->sortingOrder > frontOrder) {
-        frontOrder = canvas->sortingOrder;
-        frontDim = dim;
-      }
+    if (slot.firstStartCard) show = show && cardsMayShow;
+    if (panel->activeSelf() != show) panel->setActive(show);
+    // A veil can be the front one only on a panel with its own canvas.
+    const auto* canvas = static_cast<const engine::Canvas*>(slot.canvas.get());
+    if (show && slot.dim && canvas && canvas->sortingOrder > frontOrder) {
+      frontOrder = canvas->sortingOrder;
+      frontDim = slot.dim.get();
     }
   }
-  if (frontDim) frontDim->setActive(true);
+  // Each shown veil set once, to what it must be (not off and on again every frame).
+  for (const PanelSlot& slot : mSlots) {
+    engine::GameObject* dim = slot.dim.get();
+    if (!dim || !slot.panel || !slot.panel->activeSelf()) continue;
+    const bool on = dim == frontDim;
+    if (dim->activeSelf() != on) dim->setActive(on);
+  }
 }
 
 json PlayfabGameController::Mirror() const {

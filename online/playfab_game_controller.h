@@ -148,6 +148,15 @@ class PlayfabGameController : public engine::Component {
   void WatchGameOver();
 
   std::map<std::string, engine::ObjectRef> mPanels;  // every panel by name
+  // The panels in their order, with what the per-frame pass needs of each (found once).
+  struct PanelSlot {
+    std::string name;
+    engine::ObjectRef panel, dim;
+    engine::Ref<engine::Component> canvas;  // the panel's own canvas (its veil's sorting order)
+    bool firstStartCard = false;
+  };
+  std::vector<PanelSlot> mSlots;
+  bool CardsMayShowOver(bool pMenuShown) const;
   std::map<std::string, bool> mWanted;
   std::vector<std::string> mOrder;
   bool mbLoggedIn = false;
