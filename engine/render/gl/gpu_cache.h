@@ -34,6 +34,7 @@ class MeshCache {
  private:
   void upload(const Mesh& mesh, GpuMesh& g);
   std::unordered_map<const Mesh*, GpuMesh> entries_;
+  static constexpr size_t kKeptScratchBytes = 512 * 1024;
   std::vector<uint8_t> scratch_;
 };
 

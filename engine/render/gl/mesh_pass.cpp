@@ -2,6 +2,8 @@
 
 #include "engine/render/gl/shaders.h"
 
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,9 +39,11 @@ bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error)
 
 bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
   shared_ = &shared;
-  // Every variant is linked up front: a first use in the middle of play would stall a frame.
-  for (int v = 0; v < kVariants; ++v)
-    if (!buildSurface(variants_[v], v, error)) return false;
+  // A variant is linked when a frame first draws with it: a game uses a few of the 24, and
+  // every linked program holds its compiled code (some 0.4 MiB each under a software
+  // rasterizer). The plain lit one is linked now, so that a GL which cannot build the surface
+  // shader at all fails here, with the compiler's message.
+  if (!buildSurface(variants_[0], 0, error)) return false;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
   if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
   if (!shadow_.init(shadowMapSize)) {
@@ -68,6 +72,19 @@ void MeshPass::prepare(const RenderFrame& frame) {
     p.texture = shared_->textures.get(d.surface.texture, st.uploads);
     if (p.gpu) transformBounds(d.model, p.gpu->boundsMin, p.gpu->boundsMax, p.boundsMin, p.boundsMax);
   }
+}
+
+bool MeshPass::ensureVariant(int variant) {
+  SurfaceProgram& sp = variants_[variant];
+  if (sp.program.id()) return true;
+  if (sp.failed) return false;
+  std::string error;
+  if (buildSurface(sp, variant, error)) return true;
+  // Linked once before (variant 0), so this is a driver out of memory or the like: say it
+  // once, and draw nothing with that variant.
+  sp.failed = true;
+  log::warningf("the surface shader variant {} cannot be built: {}", variant, error);
+  return false;
 }
 
 bool MeshPass::sameBatch(const MeshDraw& a, const Prepared& pa, const MeshDraw& b, const Prepared& pb) const {
@@ -262,6 +279,10 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view) {
       ++end;
     bool receives = (items_[k].variant & 2) != 0;
     SurfaceProgram& want = variants_[items_[k].variant];
+    if (!ensureVariant(items_[k].variant)) {
+      k = end;
+      continue;
+    }
     if (&want != bound) {
       want.program.use();
       if (want.viewSerial != viewSerial_) setViewUniforms(want, view);

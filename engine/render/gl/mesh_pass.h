@@ -50,7 +50,10 @@ class MeshPass {
     GlProgram program;
     Uniforms u{};
     uint64_t viewSerial = 0;  // the view whose uniforms it holds
+    bool failed = false;      // could not be built: not tried again
   };
+  // Links the variant on its first use; false when it cannot be built.
+  bool ensureVariant(int variant);
   static int variantOf(const Surface& s, bool shadows, bool fog);
   bool buildSurface(SurfaceProgram& sp, int variant, std::string& error);
   void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
