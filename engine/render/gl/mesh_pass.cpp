@@ -2,6 +2,8 @@
 
 #include "engine/render/gl/shaders.h"
 
+#include "engine/render/clip_space.h"
+
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -132,6 +134,17 @@ bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first)
     items_.push_back({i, 0});
   }
   if (items_.empty() || !shadow_.fit(light.direction, cMin, cMax, rMin, rMax)) return false;
+  // Where the map's shadows can fall: the whole casters (the map holds all of each caster that
+  // its box takes in, not only the part inside the region) swept along the light, with a few
+  // texels of slack for the filter. Receivers outside it skip the lookup (see collect).
+  reachMin_ = Vec3(1e30f);
+  reachMax_ = Vec3(-1e30f);
+  for (const Item& it : items_) {
+    reachMin_ = glm::min(reachMin_, prepared_[it.draw].boundsMin);
+    reachMax_ = glm::max(reachMax_, prepared_[it.draw].boundsMax);
+  }
+  reachDirection_ = light.direction;
+  reachMargin_ = 4.0f * shadow_.texelSize() + 0.05f;
 
   std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
     const GpuMesh* ga = prepared_[a.draw].gpu;
@@ -204,7 +217,13 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       continue;
     }
     ++st.meshesDrawn;
-    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
+    // A surface that no shadow of this frame can reach is drawn without the lookup: what it
+    // would read is "lit" everywhere, so the picture is the same for less work per pixel
+    // (the stands round a court are never shadowed by what stands on it).
+    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit &&
+                    shadowCanReach(reachDirection_, reachMin_, reachMax_, p.boundsMin, p.boundsMax, reachMargin_);
+    if (shadows && !receives && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit)
+      ++st.meshesOutOfShadow;
     items_.push_back({i, view.depthOf((p.boundsMin + p.boundsMax) * 0.5f), variantOf(d.surface, receives, env_->fog)});
   }
   if (transparent) {
