@@ -105,6 +105,7 @@ const GpuMesh* MeshCache::get(const MeshPtr& mesh, GLuint instanceBuffer, int& u
   if (fresh) it = entries_.emplace(mesh.get(), GpuMesh{}).first;
   GpuMesh& g = it->second;
   if (g.version != mesh->version()) {
+    if (g.version == 0) g.serial = ++serials_;  // new here (or a new mesh at a freed one's address)
     g.source = mesh;
     upload(*mesh, g);
     ++uploaded;

@@ -149,7 +149,7 @@ bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first)
   std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
     const GpuMesh* ga = prepared_[a.draw].gpu;
     const GpuMesh* gb = prepared_[b.draw].gpu;
-    return ga != gb ? ga < gb : a.draw < b.draw;
+    return ga != gb ? ga->serial < gb->serial : a.draw < b.draw;
   });
   instances_.resize(items_.size());
   for (size_t k = 0; k < items_.size(); ++k) {
@@ -246,7 +246,7 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       if (a.variant != b.variant) return a.variant < b.variant;
       if (sa.doubleSided != sb.doubleSided) return sb.doubleSided;
       if (pa.texture != pb.texture) return pa.texture < pb.texture;
-      if (pa.gpu != pb.gpu) return pa.gpu < pb.gpu;
+      if (pa.gpu != pb.gpu) return pa.gpu->serial < pb.gpu->serial;
       if (sa.lighting != sb.lighting) return sa.lighting < sb.lighting;
       return a.draw < b.draw;
     });
