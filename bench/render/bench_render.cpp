@@ -107,6 +107,29 @@ void print(const char* name, const Result& r) {
               r.stats.shadowDrawCalls, r.stats.uiDrawCalls, static_cast<long long>(r.stats.triangles));
 }
 
+// The process's resident memory now and its peak, in MiB (Linux; -1 elsewhere).
+struct Resident {
+  double now = -1, peak = -1, anon = -1;
+};
+Resident resident() {
+  Resident r;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      long kb = 0;
+      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) r.now = kb / 1024.0;
+      else if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) r.peak = kb / 1024.0;
+      else if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) r.anon = kb / 1024.0;
+    }
+    std::fclose(f);
+  }
+  return r;
+}
+void printResident(const char* when) {
+  Resident r = resident();
+  std::printf("  memory %-28s resident %6.1f MiB (anonymous %6.1f), peak %6.1f MiB\n", when, r.now, r.anon, r.peak);
+}
+
 int cpuCount() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -134,16 +157,19 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  printResident("at start");
   auto context = OffscreenContext::create(error);
   if (!context) {
     std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     return 1;
   }
+  printResident("GL context made");
   auto renderer = GlRenderer::create(error);
   if (!renderer) {
     std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     return 1;
   }
+  printResident("renderer made");
   Framebuffer target;
   if (!target.resize(width, height)) {
     std::fprintf(stderr, "bench_render: no %dx%d framebuffer\n", width, height);
@@ -178,6 +204,7 @@ int main(int argc, char** argv) {
   Result noShadow = bench.run(&world, nullptr);
   for (DirectionalLight* l : lights) l->shadowStrength = 0.5f;
 
+  printResident("after the frames");
   print("clear only", clearOnly);
   print("court, shadows, UI", court);
   print("court, no shadow, UI", noShadow);

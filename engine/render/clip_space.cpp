@@ -1,5 +1,7 @@
 #include "engine/render/clip_space.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::render {
@@ -32,6 +34,31 @@ Mat4 glOrthographicBox(float left, float right, float bottom, float top, float n
 
 Mat4 glScreenPixels(float width, float height) {
   return glm::orthoLH_NO(0.0f, width, 0.0f, height, -1.0f, 1.0f);
+}
+
+bool shadowCanReach(const Vec3& direction, const Vec3& casterMin, const Vec3& casterMax, const Vec3& receiverMin,
+                    const Vec3& receiverMax, float margin) {
+  const Vec3 cCentre = 0.5f * (casterMin + casterMax), cHalf = 0.5f * (casterMax - casterMin) + Vec3(margin);
+  const Vec3 rCentre = 0.5f * (receiverMin + receiverMax), rHalf = 0.5f * (receiverMax - receiverMin);
+  const Vec3 d = glm::normalize(direction);
+  // The swept caster is the Minkowski sum of its box and a ray along d: its faces are the box's
+  // and the planes through a box edge and d. Any of those normals that parts the two is enough.
+  const Vec3 axes[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, glm::cross(Vec3(1, 0, 0), d), glm::cross(Vec3(0, 1, 0), d),
+                        glm::cross(Vec3(0, 0, 1), d)};
+  for (const Vec3& a : axes) {
+    const float length = glm::length(a);
+    if (length < 1e-6f) continue;  // d along a world axis: that cross product is no axis
+    const Vec3 n = a / length;
+    const Vec3 absN = glm::abs(n);
+    const float c = glm::dot(cCentre, n), cReach = glm::dot(cHalf, absN);
+    const float r = glm::dot(rCentre, n), rReach = glm::dot(rHalf, absN);
+    const float along = glm::dot(d, n);
+    // The caster's interval on the axis, stretched without end the way the light goes.
+    const float lo = along < -1e-6f ? -INFINITY : c - cReach;
+    const float hi = along > 1e-6f ? INFINITY : c + cReach;
+    if (r + rReach < lo || r - rReach > hi) return false;
+  }
+  return true;
 }
 
 }  // namespace engine::render

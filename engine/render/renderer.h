@@ -23,6 +23,7 @@ struct FrameStats {
   int64_t triangles = 0;    // triangles submitted, shadow pass included
   int meshesDrawn = 0;      // mesh draws after culling (before instancing merges them)
   int meshesCulled = 0;
+  int meshesOutOfShadow = 0;  // receivers drawn without the shadow lookup: no shadow can reach them
   int glyphs = 0;
   int uploads = 0;          // meshes and textures sent to the GPU this frame
   double cpuMilliseconds = 0;  // time spent in render()

@@ -16,7 +16,8 @@ std::shared_ptr<Texture> Texture::lazy(int width, int height, Color fillColor, s
   t->height_ = height < 1 ? 1 : height;
   t->pixels_.clear();
   t->lazyFill_ = fillColor;
-  t->make_ = std::move(make);
+  t->painter_ = std::make_shared<const std::function<void(Texture&)>>(std::move(make));
+  t->make_ = [painter = t->painter_](Texture& tex) { (*painter)(tex); };
   return t;
 }
 
@@ -30,10 +31,22 @@ void Texture::makeNow() const {
   self.fill(lazyFill_);
   make(self);
   self.version_ = version;
+  repaintable_ = painter_ != nullptr;
+}
+
+bool Texture::releasePixels() {
+  if (!painter_) return false;
+  if (make_) return true;  // not painted yet: nothing held
+  if (!repaintable_) return false;
+  std::vector<uint8_t>().swap(pixels_);
+  make_ = [painter = painter_](Texture& tex) { (*painter)(tex); };
+  repaintable_ = false;
+  return true;
 }
 
 void Texture::setPixel(int x, int y, const Color& c) {
   ensureMade();
+  repaintable_ = false;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint32_t packed = packRgba8(c);
   size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -50,6 +63,7 @@ Color Texture::pixel(int x, int y) const {
 
 void Texture::fill(const Color& c) {
   ensureMade();
+  repaintable_ = false;
   uint32_t packed = packRgba8(c);
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = static_cast<uint8_t>(packed >> (8 * (i % 4)));
   markChanged();

@@ -36,9 +36,14 @@ class Texture {
   }
   std::vector<uint8_t>& pixels() {
     ensureMade();
+    repaintable_ = false;
     return pixels_;
   }
   bool made() const { return !make_; }
+  // A texture painted by code (lazy) lets go of its pixels once a GPU holds a copy: they are
+  // painted again, the same, on the next need. False, keeping them, for any other texture and
+  // for one whose pixels were written to since they were painted.
+  bool releasePixels();
 
   void setPixel(int x, int y, const Color& c);
   Color pixel(int x, int y) const;
@@ -58,6 +63,9 @@ class Texture {
   int height_;
   mutable std::vector<uint8_t> pixels_;
   mutable std::function<void(Texture&)> make_;
+  // The painter of a lazy texture, kept so that released pixels can be painted again.
+  std::shared_ptr<const std::function<void(Texture&)>> painter_;
+  mutable bool repaintable_ = false;  // the pixels are exactly what the painter made
   Color lazyFill_;
   uint64_t version_ = 1;
 };

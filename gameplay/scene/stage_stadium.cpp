@@ -1,12 +1,17 @@
 // The stadium round the court: stepped stands with a seated crowd, a back wall and a low ad
-// board ring at the court's edge. One mesh each, coloured per vertex, so the whole backdrop
-// costs a handful of draw calls; no colliders (balls that get that far have landed long ago).
+// board ring at the court's edge. Coloured per vertex, so the whole backdrop costs a handful of
+// draw calls; the stands and the crowd are a mesh per side, so that a renderer can leave out
+// the sides behind the camera and see that no shadow of the court reaches them (a mesh round
+// the whole court would enclose the court in its bounds). No colliders (balls that get that
+// far have landed long ago).
 #include "gameplay/scene/stage_build.h"
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <string>
 
 namespace stage {
 namespace {
@@ -52,10 +57,13 @@ void StandSide(engine::Mesh& stands, engine::Mesh& crowd, const StageConfig& s, 
 
 void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& parts) {
   engine::Random rng(20261223);
-  auto stands = std::make_shared<engine::Mesh>();
-  stands->name = "Stands";
-  auto crowd = std::make_shared<engine::Mesh>();
-  crowd->name = "Crowd";
+  engine::MeshPtr stands[4], crowd[4];
+  for (int i = 0; i < 4; ++i) {
+    stands[i] = std::make_shared<engine::Mesh>();
+    stands[i]->name = "Stands";
+    crowd[i] = std::make_shared<engine::Mesh>();
+    crowd[i]->name = "Crowd";
+  }
   auto walls = std::make_shared<engine::Mesh>();
   walls->name = "Walls";
 
@@ -65,7 +73,7 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
   const Vec3 corners[4] = {{c.x - halfX, 0, c.z - halfZ}, {c.x + halfX, 0, c.z - halfZ},
                            {c.x + halfX, 0, c.z + halfZ}, {c.x - halfX, 0, c.z + halfZ}};
   const Vec3 outs[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
-  for (int i = 0; i < 4; ++i) StandSide(*stands, *crowd, s, corners[i], corners[(i + 1) % 4], outs[i], rng);
+  for (int i = 0; i < 4; ++i) StandSide(*stands[i], *crowd[i], s, corners[i], corners[(i + 1) % 4], outs[i], rng);
 
   // The back wall behind the top tier, all round.
   const float depth = static_cast<float>(s.standTiers) * 0.9f + 0.5f;
@@ -113,8 +121,12 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
     return m;
   };
   MeshObject(w, "Walls", parts.stadium, walls, inOrder(kQueueStadiumFront), {0, 0, 0}, {0, 0, 0}, false);
-  MeshObject(w, "Crowd", parts.stadium, crowd, inOrder(kQueueStadiumFront + 1), {0, 0, 0}, {0, 0, 0}, false);
-  MeshObject(w, "Stands", parts.stadium, stands, inOrder(kQueueStadiumFront + 2), {0, 0, 0}, {0, 0, 0}, false);
+  auto crowdLook = inOrder(kQueueStadiumFront + 1), standsLook = inOrder(kQueueStadiumFront + 2);
+  for (int i = 0; i < 4; ++i) {
+    const std::string side = " " + std::to_string(i + 1);
+    MeshObject(w, "Crowd" + side, parts.stadium, crowd[i], crowdLook, {0, 0, 0}, {0, 0, 0}, false);
+    MeshObject(w, "Stands" + side, parts.stadium, stands[i], standsLook, {0, 0, 0}, {0, 0, 0}, false);
+  }
 }
 
 }  // namespace stage

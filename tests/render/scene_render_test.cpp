@@ -104,6 +104,59 @@ TEST_F(SceneRenderTest, SphereCastsShadowOnFloorThatFollowsStrength) {
   EXPECT_NEAR(litOff, litLum, 2.0f) << "lit floor is the same either way";
 }
 
+TEST(ShadowReach, OnlyWhatLiesDownTheLightFromACasterCanBeShadowed) {
+  // A metre cube standing one metre up; receivers as boxes, lights from above and slanted.
+  const Vec3 cMin{-0.5f, 1, -0.5f}, cMax{0.5f, 2, 0.5f};
+  const Vec3 down{0, -1, 0}, slanted = glm::normalize(Vec3(1, -1, 0));
+  struct Case {
+    const char* what;
+    Vec3 light, rMin, rMax;
+    float margin;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"the floor under it", down, {-5, -0.1f, -5}, {5, 0, 5}, 0, true},
+      {"a wall far to the side", down, {8, 0, -5}, {9, 4, 5}, 0, false},
+      {"a board above it, nearer the light", down, {-1, 3, -1}, {1, 3.2f, 1}, 0, false},
+      {"a box touching its side", down, {0.5f, 0, -0.5f}, {1.5f, 1, 0.5f}, 0, true},
+      {"a box a hair beside it, without slack", down, {0.52f, 0, -0.5f}, {1.5f, 1, 0.5f}, 0, false},
+      {"the same box, inside the filter's slack", down, {0.52f, 0, -0.5f}, {1.5f, 1, 0.5f}, 0.05f, true},
+      {"a slanted light throws it onto a box down the light", slanted, {2.5f, 0, -0.5f}, {3, 0.5f, 0.5f}, 0, true},
+      {"the same box on the other side, up the light", slanted, {-3, 0, -0.5f}, {-2.5f, 0.5f, 0.5f}, 0, false},
+      {"a box round the caster", down, {-3, 0, -3}, {3, 3, 3}, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shadowCanReach(c.light, cMin, cMax, c.rMin, c.rMax, c.margin), c.reaches) << c.what;
+}
+
+TEST_F(SceneRenderTest, SurfacesNoShadowCanReachAreDrawnWithoutTheLookupAndLookTheSame) {
+  Camera* cam = addCamera({0, 7, -7}, {0, 0, 0});
+  Vec3 lightDir = glm::normalize(Vec3(0.8f, -1.0f, -0.5f));
+  DirectionalLight* light = addLight(lightDir, 0.5f);
+  auto grey = std::make_shared<Material>(ShaderKind::Lit, Color(0.6f, 0.6f, 0.6f));
+  addMesh("Floor", meshes::plane(14, 14), grey, {0, 0, 0})->castShadows = false;
+  auto ballMat = std::make_shared<Material>(ShaderKind::Lit, Color(0.9f, 0.45f, 0.1f));
+  const Vec3 ball{0, 1.2f, 0};
+  addMesh("Ball", meshes::sphere(0.6f, 32, 20), ballMat, ball);
+  // A low wall up the light from the ball, in view: its shadow cannot get there.
+  const Vec3 wallAt{-4, 0.5f, 2};
+  addMesh("Wall", meshes::box({1.5f, 1, 0.3f}), grey, wallAt)->castShadows = false;
+
+  Picture on = render();
+  keep(on, "out_of_shadow_on");
+  EXPECT_EQ(renderer_->stats().meshesOutOfShadow, 1) << "the wall, and not the floor under the ball";
+  Vec3 shadowCentre = ball + lightDir * (-ball.y / lightDir.y);
+  PixelRect shadowPx = around(screenOf(cam, shadowCentre), 4);
+  PixelRect wallPx = around(screenOf(cam, wallAt + Vec3(0, 0, -0.15f)), 3);
+  const float shadowLum = meanLuminance(on, shadowPx), wallLum = meanLuminance(on, wallPx);
+
+  light->shadowStrength = 0;
+  Picture off = render();
+  EXPECT_LT(shadowLum, meanLuminance(off, shadowPx) * 0.8f) << "the floor still takes the ball's shadow";
+  EXPECT_GT(wallLum, 20.0f) << "the wall is on the screen";
+  EXPECT_NEAR(wallLum, meanLuminance(off, wallPx), 0.01f) << "the wall looks as it does without any shadow";
+}
+
 TEST_F(SceneRenderTest, LitSphereIsBrighterOnTheSideFacingTheLight) {
   Camera* cam = addCamera({0, 0, -6}, {0, 0, 0});
   addLight({1, 0, 0.3f}, 0);  // travelling right: the left side faces the light

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -224,6 +225,43 @@ TEST(Textures, PaintedTexturesAreMadeOnFirstNeedWithTheirVersionKept) {
   EXPECT_EQ(a->pixel(3, 3), Color::black());
   for (int x : {0, 40, 100})
     EXPECT_EQ(a->pixel(x, 20), b->pixel(x, 20)) << x;
+}
+
+TEST(Textures, PaintedPixelsLetGoAreRepaintedTheSameAndWrittenOnesAreKept) {
+  // Once a GPU holds a copy the renderer lets a painted texture's pixels go; a later read
+  // paints them again, byte for byte, with the version unchanged (the GPU copy stays current).
+  const Color light(0.8f, 0.6f, 0.4f, 1), dark(0.5f, 0.3f, 0.2f, 1), line = Color::white();
+  TexturePtr court = textures::courtPlanks(96, 48, light, dark, line, 6, 3);
+  const std::vector<uint8_t> painted = std::as_const(*court).pixels();
+  const uint64_t version = court->version();
+  EXPECT_TRUE(court->releasePixels());
+  EXPECT_FALSE(court->made());
+  EXPECT_EQ(std::as_const(*court).pixels(), painted);
+  EXPECT_EQ(court->version(), version);
+  EXPECT_TRUE(court->releasePixels());  // and again
+
+  // Written to after painting (a pixel, a fill, a writable view of the pixels): kept.
+  using Write = void (*)(Texture&);
+  const Write writes[] = {[](Texture& t) { t.setPixel(2, 2, Color::black()); },
+                          [](Texture& t) { t.fill(Color::black()); },
+                          [](Texture& t) { t.pixels()[0] = 7; }};
+  for (Write write : writes) {
+    TexturePtr t = textures::courtPlanks(96, 48, light, dark, line, 6, 3);
+    write(*t);
+    const std::vector<uint8_t> written = std::as_const(*t).pixels();
+    EXPECT_FALSE(t->releasePixels());
+    EXPECT_TRUE(t->made());
+    EXPECT_EQ(std::as_const(*t).pixels(), written);
+  }
+
+  // Not painted yet: nothing to let go, and it still paints on need.
+  TexturePtr fresh = textures::courtPlanks(96, 48, light, dark, line, 6, 3);
+  EXPECT_TRUE(fresh->releasePixels());
+  EXPECT_EQ(std::as_const(*fresh).pixels(), painted);
+  // A texture made with its pixels (not painted by code) has nothing to paint them again with.
+  TexturePtr plain = textures::solid(Color::white());
+  EXPECT_FALSE(plain->releasePixels());
+  EXPECT_EQ(std::as_const(*plain).pixels().size(), size_t{4 * 4 * 4});
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace engine::render {
 namespace {
@@ -88,6 +89,9 @@ void MeshCache::upload(const Mesh& mesh, GpuMesh& g) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kept * isz), scratch_.data(), GL_STATIC_DRAW);
   g.indexCount = static_cast<GLsizei>(kept);
   g.version = mesh.version();
+  // A big static mesh (the crowd) is sent once at load: its staging copy is not kept for the
+  // rest of the run. Meshes sent every frame (the net) are far smaller and keep theirs.
+  if (scratch_.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(scratch_);
 }
 
 const GpuMesh* MeshCache::get(const MeshPtr& mesh, GLuint instanceBuffer, int& uploaded) {
@@ -101,6 +105,7 @@ const GpuMesh* MeshCache::get(const MeshPtr& mesh, GLuint instanceBuffer, int& u
   if (fresh) it = entries_.emplace(mesh.get(), GpuMesh{}).first;
   GpuMesh& g = it->second;
   if (g.version != mesh->version()) {
+    if (g.version == 0) g.serial = ++serials_;  // new here (or a new mesh at a freed one's address)
     g.source = mesh;
     upload(*mesh, g);
     ++uploaded;
@@ -159,7 +164,7 @@ GLuint TextureCache::get(const TexturePtr& texture, int& uploaded) {
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
+               std::as_const(*texture).pixels().data());
   bool mip = texture->filter == TextureFilter::Mipmapped;
   if (mip) glGenerateMipmap(GL_TEXTURE_2D);
   GLint minF = texture->filter == TextureFilter::Nearest ? GL_NEAREST : mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
@@ -171,6 +176,8 @@ GLuint TextureCache::get(const TexturePtr& texture, int& uploaded) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   e.version = texture->version();
   ++uploaded;
+  // The GL has its copy now: a texture painted by code needs none of its own until it changes.
+  texture->releasePixels();
   return e.id;
 }
 

@@ -17,6 +17,9 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   GLenum indexType = GL_UNSIGNED_SHORT;
   uint64_t version = 0;
+  // Order of first upload: draws of different meshes are sorted by it, not by address, so the
+  // drawing order (and what wins where two surfaces lie at the same depth) is the same every run.
+  uint64_t serial = 0;
   Vec3 boundsMin{0}, boundsMax{0};
   std::weak_ptr<Mesh> source;
 };
@@ -34,6 +37,8 @@ class MeshCache {
  private:
   void upload(const Mesh& mesh, GpuMesh& g);
   std::unordered_map<const Mesh*, GpuMesh> entries_;
+  uint64_t serials_ = 0;
+  static constexpr size_t kKeptScratchBytes = 512 * 1024;
   std::vector<uint8_t> scratch_;
 };
 

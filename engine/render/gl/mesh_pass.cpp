@@ -2,6 +2,10 @@
 
 #include "engine/render/gl/shaders.h"
 
+#include "engine/render/clip_space.h"
+
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,9 +41,11 @@ bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error)
 
 bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
   shared_ = &shared;
-  // Every variant is linked up front: a first use in the middle of play would stall a frame.
-  for (int v = 0; v < kVariants; ++v)
-    if (!buildSurface(variants_[v], v, error)) return false;
+  // A variant is linked when a frame first draws with it: a game uses a few of the 24, and
+  // every linked program holds its compiled code (some 0.4 MiB each under a software
+  // rasterizer). The plain lit one is linked now, so that a GL which cannot build the surface
+  // shader at all fails here, with the compiler's message.
+  if (!buildSurface(variants_[0], 0, error)) return false;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
   if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
   if (!shadow_.init(shadowMapSize)) {
@@ -68,6 +74,19 @@ void MeshPass::prepare(const RenderFrame& frame) {
     p.texture = shared_->textures.get(d.surface.texture, st.uploads);
     if (p.gpu) transformBounds(d.model, p.gpu->boundsMin, p.gpu->boundsMax, p.boundsMin, p.boundsMax);
   }
+}
+
+bool MeshPass::ensureVariant(int variant) {
+  SurfaceProgram& sp = variants_[variant];
+  if (sp.program.id()) return true;
+  if (sp.failed) return false;
+  std::string error;
+  if (buildSurface(sp, variant, error)) return true;
+  // Linked once before (variant 0), so this is a driver out of memory or the like: say it
+  // once, and draw nothing with that variant.
+  sp.failed = true;
+  log::warningf("the surface shader variant {} cannot be built: {}", variant, error);
+  return false;
 }
 
 bool MeshPass::sameBatch(const MeshDraw& a, const Prepared& pa, const MeshDraw& b, const Prepared& pb) const {
@@ -115,11 +134,22 @@ bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first)
     items_.push_back({i, 0});
   }
   if (items_.empty() || !shadow_.fit(light.direction, cMin, cMax, rMin, rMax)) return false;
+  // Where the map's shadows can fall: the whole casters (the map holds all of each caster that
+  // its box takes in, not only the part inside the region) swept along the light, with a few
+  // texels of slack for the filter. Receivers outside it skip the lookup (see collect).
+  reachMin_ = Vec3(1e30f);
+  reachMax_ = Vec3(-1e30f);
+  for (const Item& it : items_) {
+    reachMin_ = glm::min(reachMin_, prepared_[it.draw].boundsMin);
+    reachMax_ = glm::max(reachMax_, prepared_[it.draw].boundsMax);
+  }
+  reachDirection_ = light.direction;
+  reachMargin_ = 4.0f * shadow_.texelSize() + 0.05f;
 
   std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
     const GpuMesh* ga = prepared_[a.draw].gpu;
     const GpuMesh* gb = prepared_[b.draw].gpu;
-    return ga != gb ? ga < gb : a.draw < b.draw;
+    return ga != gb ? ga->serial < gb->serial : a.draw < b.draw;
   });
   instances_.resize(items_.size());
   for (size_t k = 0; k < items_.size(); ++k) {
@@ -187,7 +217,13 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       continue;
     }
     ++st.meshesDrawn;
-    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit;
+    // A surface that no shadow of this frame can reach is drawn without the lookup: what it
+    // would read is "lit" everywhere, so the picture is the same for less work per pixel
+    // (the stands round a court are never shadowed by what stands on it).
+    bool receives = shadows && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit &&
+                    shadowCanReach(reachDirection_, reachMin_, reachMax_, p.boundsMin, p.boundsMax, reachMargin_);
+    if (shadows && !receives && d.surface.receiveShadows && d.surface.lighting != Lighting::Unlit)
+      ++st.meshesOutOfShadow;
     items_.push_back({i, view.depthOf((p.boundsMin + p.boundsMax) * 0.5f), variantOf(d.surface, receives, env_->fog)});
   }
   if (transparent) {
@@ -210,7 +246,7 @@ void MeshPass::collect(const RenderFrame& frame, const ViewContext& view, bool t
       if (a.variant != b.variant) return a.variant < b.variant;
       if (sa.doubleSided != sb.doubleSided) return sb.doubleSided;
       if (pa.texture != pb.texture) return pa.texture < pb.texture;
-      if (pa.gpu != pb.gpu) return pa.gpu < pb.gpu;
+      if (pa.gpu != pb.gpu) return pa.gpu->serial < pb.gpu->serial;
       if (sa.lighting != sb.lighting) return sa.lighting < sb.lighting;
       return a.draw < b.draw;
     });
@@ -262,6 +298,10 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view) {
       ++end;
     bool receives = (items_[k].variant & 2) != 0;
     SurfaceProgram& want = variants_[items_[k].variant];
+    if (!ensureVariant(items_[k].variant)) {
+      k = end;
+      continue;
+    }
     if (&want != bound) {
       want.program.use();
       if (want.viewSerial != viewSerial_) setViewUniforms(want, view);

@@ -50,7 +50,10 @@ class MeshPass {
     GlProgram program;
     Uniforms u{};
     uint64_t viewSerial = 0;  // the view whose uniforms it holds
+    bool failed = false;      // could not be built: not tried again
   };
+  // Links the variant on its first use; false when it cannot be built.
+  bool ensureVariant(int variant);
   static int variantOf(const Surface& s, bool shadows, bool fog);
   bool buildSurface(SurfaceProgram& sp, int variant, std::string& error);
   void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
@@ -69,6 +72,9 @@ class MeshPass {
   std::vector<Instance> instances_;
   GLint depthViewProj_ = -1;
   GLint bdInvViewProj_ = -1, bdTop_ = -1, bdHorizon_ = -1, bdBottom_ = -1, bdDetail_ = -1;
+  // This frame's shadow reach (set by renderShadows): the casters' box and the light's way.
+  Vec3 reachMin_{0}, reachMax_{0}, reachDirection_{0, -1, 0};
+  float reachMargin_ = 0;
   const Light* light_ = nullptr;
   const Environment* env_ = nullptr;
 };

@@ -63,6 +63,7 @@ bool ShadowMap::fit(const Vec3& direction, const Vec3& cMin, const Vec3& cMax, c
   // Snap the box to whole texels so shadow edges hold still while the camera moves.
   float extent = std::max(hi.x - lo.x, hi.y - lo.y) + 0.2f;
   float texel = extent / static_cast<float>(size_);
+  texel_ = texel;
   float cx = std::floor((lo.x + hi.x) * 0.5f / texel) * texel;
   float cy = std::floor((lo.y + hi.y) * 0.5f / texel) * texel;
   float half = extent * 0.5f;

@@ -21,12 +21,15 @@ class ShadowMap {
   bool fit(const Vec3& lightDirection, const Vec3& casterMin, const Vec3& casterMax, const Vec3& receiverMin,
            const Vec3& receiverMax);
   const Mat4& lightViewProj() const { return lightViewProj_; }
+  // One texel's width in world units, as fitted.
+  float texelSize() const { return texel_; }
   // World to shadow-texture coordinates (0..1 and depth 0..1).
   const Mat4& textureMatrix() const { return textureMatrix_; }
 
  private:
   GLuint texture_ = 0, fbo_ = 0;
   int size_ = 0;
+  float texel_ = 0;
   Mat4 lightViewProj_{1.0f}, textureMatrix_{1.0f};
 };
 

@@ -76,8 +76,15 @@ bool openFace(FT_Library lib, const std::string& fileName, FT_Face& face, std::s
     fs::path p = d / fileName;
     if (fs::is_regular_file(p, ec)) return FT_New_Face(lib, p.string().c_str(), 0, &face) == 0;
   }
+  // A content file on this disk (desktop) is opened in place: FreeType maps it and only the
+  // parts the glyphs use are ever read in, where the whole file read through the content layer
+  // (an APK's assets) stays in memory, some 0.7 MiB a face.
+  const std::string inContent = contentFile("fonts/" + fileName);
+  if (fs::path(inContent).is_absolute() && fs::is_regular_file(inContent, ec) &&
+      FT_New_Face(lib, inContent.c_str(), 0, &face) == 0)
+    return true;
   std::string why;
-  if (auto data = readContentFile(contentFile("fonts/" + fileName), why)) {
+  if (auto data = readContentFile(inContent, why)) {
     bytes = std::move(*data);
     if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
                            &face) == 0)
