@@ -32,5 +32,5 @@ awk '
     for (i = 1; i <= n; i++) printf "  %-44s %-14s %-34s %s\n", name[i], value[i], ref[i], goal[i]
     if (n == 0) print "  (no benchmark printed a FIGURE line)"
     if (bad) printf "  (%d FIGURE lines without exactly four fields were left out)\n", bad
-  }' "$log"
+  }' <(sed 's/\x1b\[[0-9;]*m//g' "$log")  # a colour code before a line would hide its figure
 exit $status
