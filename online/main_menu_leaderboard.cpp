@@ -21,12 +21,7 @@ std::string KelvetDefaultText(float pValue) {
   std::string s = fmt::format("{}", pValue);
   if (s.find_first_of("eE") == std::string::npos) return s;
   // Very small or very large: the same digits written out, trailing zeros dropped.
-  s = fmt::format("{:.6f}", pValue);
-  while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
-    const bool dot = s.back() == '.';
-    s.pop_back();
-    if (dot) break;
-  }
+  s = FormatKelvet(pValue, 6);
   return s == "-0" ? "0" : s;
 }
 
@@ -47,8 +42,12 @@ void MainMenuLeaderboard::onDisable() {
   cancelInvoke(mNameCheck);
   cancelInvoke(mBalances);
   mNameCheck = mBalances = 0;
+  ShowTournamentChip(false);
+}
+
+void MainMenuLeaderboard::ShowTournamentChip(bool pShown) {
   if (fetchBalance* f = fetchBalance::instance.get())
-    if (engine::GameObject* btn = f->LeaderboardTimerBtn.get()) btn->setActive(false);
+    if (engine::GameObject* btn = f->LeaderboardTimerBtn.get()) btn->setActive(pShown);
 }
 
 void MainMenuLeaderboard::CheckDisplayName() {
@@ -58,8 +57,7 @@ void MainMenuLeaderboard::CheckDisplayName() {
   cancelInvoke(mNameCheck);
   mNameCheck = 0;
   mbNameShown = true;
-  if (fetchBalance* f = fetchBalance::instance.get())
-    if (engine::GameObject* btn = f->LeaderboardTimerBtn.get()) btn->setActive(true);
+  ShowTournamentChip(true);
 }
 
 void MainMenuLeaderboard::UpdateSatsKelvet() {

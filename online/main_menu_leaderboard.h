@@ -40,6 +40,7 @@ class MainMenuLeaderboard : public engine::Component {
 
  private:
   void CheckDisplayName();
+  void ShowTournamentChip(bool pShown);
 
   engine::TimerId mNameCheck = 0;
   engine::TimerId mBalances = 0;

@@ -63,8 +63,8 @@ int CodePoints(const std::string& s) {
 
 }  // namespace
 
-std::string FormatKelvet(float pValue) {
-  std::string s = fmt::format("{:.2f}", pValue);
+std::string FormatKelvet(float pValue, int pPlaces) {
+  std::string s = fmt::format("{:.{}f}", pValue, pPlaces);
   // "12.50" -> "12.5", "3.00" -> "3"
   while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
     const bool dot = s.back() == '.';

@@ -179,5 +179,5 @@ std::string CheckDisplayName(const std::string& pName);
 std::string CutToFit(const std::string& pText, size_t pPoints);
 // The name as the menu header shows it (15 characters at most).
 std::string HeaderNameText(const std::string& pName);
-// A token balance as the header shows it: two decimals at most, no trailing zeros ("12.5").
-std::string FormatKelvet(float pValue);
+// A token balance with at most that many decimals and no trailing zeros ("12.5").
+std::string FormatKelvet(float pValue, int pPlaces = 2);
