@@ -149,8 +149,9 @@ void World::forEachLive(uint8_t hook, Fn&& fn) {
     h.components.clear();
     h.live.clear();
     h.liveAt.clear();
-    for (Component* c : components_) {
-      if (!c || (c->unusedHooks_ & hook)) continue;
+    // A hook once found unused stays so: such components leave the candidates for good.
+    std::erase_if(h.candidates, [hook](const Component* c) { return (c->unusedHooks_ & hook) != 0; });
+    for (Component* c : h.candidates) {
       if (!c->owner_->destroyPending_ && c->owner_->activeInHierarchy()) {
         h.live.push_back(c);
         h.liveAt.push_back(static_cast<uint32_t>(h.components.size()));
@@ -184,13 +185,15 @@ void World::runStarts() {
   if (startsSeenGeneration_ == generation_ && startsSeenEnables_ == enables_) return;
   const uint64_t generation = generation_, enables = enables_;
   // Starts may add components; those start in this pass too (before any update of theirs).
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->started_ || c->destroyPending_ || !c->enabled_ || !c->awoken_) continue;
+  // Only the unstarted are walked: the others would be passed over.
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i];
+    if (c->started_ || c->destroyPending_ || !c->enabled_ || !c->awoken_) continue;
     if (c->owner_->destroyPending_ || !c->owner_->activeInHierarchy()) continue;
     c->started_ = true;
     c->start();
   }
+  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
   // A change during the pass may have made one it passed startable: look again next time.
   if (generation_ == generation && enables_ == enables) {
     startsSeenGeneration_ = generation;
@@ -488,6 +491,7 @@ void World::flushDestroyed() {
       if (!c->lifeToken()->alive) continue;
       destroyComponentNow(c);
       componentsDirty_ = true;
+      lostComponents_.push_back(c->owner_);
     }
     auto objs = std::move(pendingDestroy_);
     pendingDestroy_.clear();
@@ -496,12 +500,18 @@ void World::flushDestroyed() {
   }
   if (!any && !componentsDirty_) return;
   structureChanged();
-  // Drop dead components from the update list, then free them and their objects.
-  std::erase_if(components_, [](Component* c) { return !c->lifeToken()->alive; });
-  for (auto& o : objects_) {
+  // Drop dead components from the update lists, then free them and their objects.
+  auto dead = [](const Component* c) { return !c->lifeToken()->alive; };
+  std::erase_if(components_, dead);
+  for (HookList& h : hookLists_) std::erase_if(h.candidates, dead);
+  std::erase_if(unstarted_, dead);
+  // A component dies on its own (then its object is listed above) or with its object: only the
+  // listed objects that live on hold dead components.
+  for (GameObject* o : lostComponents_) {
     if (!o->lifeToken()->alive) continue;
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->lifeToken()->alive; });
   }
+  lostComponents_.clear();
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->lifeToken()->alive; });
   componentsDirty_ = false;
 }

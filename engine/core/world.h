@@ -163,6 +163,8 @@ class World {
   int stage() const { return stage_; }
   void registerComponent(Component* c) {
     components_.push_back(c);
+    for (HookList& h : hookLists_) h.candidates.push_back(c);
+    unstarted_.push_back(c);
     ++componentsCreated_;
     structureChanged();
   }
@@ -247,6 +249,9 @@ class World {
   // Per hook (update, fixed update, late update): the components that may use it, in creation
   // order, remade when the components or their used hooks change.
   struct HookList {
+    // Every component not yet seen to leave the hook unused, in creation order (so a list is
+    // remade from these, not from every component).
+    std::vector<Component*> candidates;
     std::vector<Component*> components;
     // Of those, the ones whose object was active (and not going) when the list was made, with
     // their places in `components`: a pass walks these while nothing comes, goes or changes
@@ -256,6 +261,10 @@ class World {
     uint64_t generation = ~uint64_t{0}, unusedMarks = ~uint64_t{0};
   };
   HookList hookLists_[3];
+  // The components not started yet, in creation order: a pass of starts walks these.
+  std::vector<Component*> unstarted_;
+  // Live objects that lost a component in this flush of destruction (their lists are compacted).
+  std::vector<GameObject*> lostComponents_;
   uint64_t objectsCreated_ = 0, objectsDestroyed_ = 0;
   uint64_t componentsCreated_ = 0, componentsDestroyed_ = 0;
 };
