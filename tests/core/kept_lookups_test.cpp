@@ -205,3 +205,37 @@ TEST(KeptLookups, AnObjectActivatedMidPassUpdatesInThatPassWhenItComesLater) {
   EXPECT_EQ(napping->updates, 3);
   EXPECT_EQ(going->updates, 4);
 }
+
+TEST(KeptLookups, ComponentsDestroyedOnTheirOwnLeaveTheirObjectAndEveryPass) {
+  // A component destroyed while its object lives leaves the object's list at the end of the
+  // frame and is never called again; one destroyed before it ever started never starts; the
+  // rest keep their creation order, with newcomers after them.
+  hvtest::Journal j;
+  World w;
+  GameObject* a = w.createObject("A");
+  a->addComponent<hvtest::Recorder>(j, "a1");
+  auto* a2 = a->addComponent<hvtest::Recorder>(j, "a2");
+  a->addComponent<hvtest::Recorder>(j, "a3");
+  GameObject* b = w.createObject("B");
+  b->setActive(false);
+  auto* b1 = b->addComponent<hvtest::Recorder>(j, "b1");
+  b->addComponent<hvtest::Recorder>(j, "b2");
+  w.step(0.02f);
+  w.destroy(a2);
+  w.destroy(b1);  // never started: its object is off
+  w.step(0.02f);
+  EXPECT_EQ(a->components().size(), 2u);
+  EXPECT_EQ(b->components().size(), 1u);
+  a->addComponent<hvtest::Recorder>(j, "a4");
+  b->setActive(true);
+  j.lines.clear();
+  w.step(0.02f);
+  EXPECT_EQ(j.with("b1"), std::vector<std::string>{});
+  EXPECT_EQ(j.with("a2"), std::vector<std::string>{});
+  std::vector<std::string> updates;
+  for (const std::string& l : j.lines)
+    if (l.size() > 7 && l.compare(l.size() - 7, 7, ".update") == 0) updates.push_back(l);
+  EXPECT_EQ(updates, (std::vector<std::string>{"a1.update", "a3.update", "b2.update", "a4.update"}));
+  EXPECT_EQ(j.with("b2.start"), std::vector<std::string>{"b2.start"});
+  EXPECT_EQ(j.with("a4.start"), std::vector<std::string>{"a4.start"});
+}
