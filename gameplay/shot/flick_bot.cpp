@@ -20,6 +20,8 @@ namespace {
 constexpr float kComfortable = 0.06f;
 // How long the bot will hold back for a moving basket to come round.
 constexpr double kLongestWait = 4.0;
+// Fewer flights than this are flown on the planning thread alone (a miss tries six).
+constexpr size_t kShareFlightsFrom = 12;
 // A miss keeps the ball this far from the ring's centre.
 constexpr float kMissDistance = 1.0f;
 // The floor's bounce returns about this share of the speed (ball against hardwood).
@@ -204,7 +206,7 @@ bool FlickBot::Plan(engine::World& world, eFlickAim aim, float frameSeconds, Fli
   auto flyAll = [&](const std::vector<Drag>& drags, double launch) {
     scratch.flights.resize(drags.size());
     auto fly = [&](size_t i) { aimer.predictor.Fly(aimer.hand, aimer.Velocity(drags[i]), launch, scratch.flights[i]); };
-    workers.For(drags.size(), fly);
+    workers.For(drags.size(), fly, kShareFlightsFrom);
   };
 
   if (aim == eFlickAim::Miss) {

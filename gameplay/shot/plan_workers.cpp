@@ -1,6 +1,7 @@
 #include "gameplay/shot/plan_workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 PlanWorkers::PlanWorkers(int threads) {
@@ -30,9 +31,27 @@ PlanWorkers& PlanWorkers::Shared() {
   return workers;
 }
 
-void PlanWorkers::Run(size_t count, Call call, void* context) {
+namespace {
+
+// Spins for a few tens of microseconds (about an item's work) until `ready` holds: a helper
+// about to finish, or the next job of the same plan, comes sooner than a sleep and a wake.
+template <class Ready>
+bool SpinFor(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+  for (int i = 0;; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+}  // namespace
+
+void PlanWorkers::Run(size_t count, Call call, void* context, size_t shareFrom) {
   if (count == 0) return;
-  if (threads_.empty() || count == 1) {
+  if (threads_.empty() || count < std::max<size_t>(shareFrom, 2)) {
     for (size_t i = 0; i < count; ++i) call(context, i);
     return;
   }
@@ -45,11 +64,12 @@ void PlanWorkers::Run(size_t count, Call call, void* context) {
     count_ = count;
     done_.store(0, std::memory_order_relaxed);
     ticket_.store(static_cast<uint64_t>(job) << 32, std::memory_order_release);
+    posted_.store(job, std::memory_order_release);
   }
   wake_.notify_all();
   Work(job, call, context, count);
   // Helpers finish the items they took; the last one to finish says so.
-  if (done_.load(std::memory_order_acquire) == count) return;
+  if (SpinFor([&] { return done_.load(std::memory_order_acquire) == count; })) return;
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == count; });
 }
@@ -79,6 +99,8 @@ void PlanWorkers::Loop() {
     Call call = nullptr;
     void* context = nullptr;
     size_t count = 0;
+    // A plan posts its jobs back to back: look for the next one a moment before sleeping.
+    SpinFor([&] { return posted_.load(std::memory_order_acquire) != seen; });
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || job_ != seen; });

@@ -27,14 +27,15 @@ class PlanWorkers {
   int Helpers() const { return static_cast<int>(threads_.size()); }
 
   // fn(i) for every i in [0, count), on the helpers and this thread; back when all are done.
+  // Fewer than `shareFrom` items run here alone (waking the helpers costs more than they save).
   template <class F>
-  void For(size_t count, F& fn) {
-    Run(count, [](void* f, size_t i) { (*static_cast<F*>(f))(i); }, &fn);
+  void For(size_t count, F& fn, size_t shareFrom = 2) {
+    Run(count, [](void* f, size_t i) { (*static_cast<F*>(f))(i); }, &fn, shareFrom);
   }
 
  private:
   using Call = void (*)(void*, size_t);
-  void Run(size_t count, Call call, void* context);
+  void Run(size_t count, Call call, void* context, size_t shareFrom);
   void Work(uint32_t job, Call call, void* context, size_t count);
   void Loop();
 
@@ -44,6 +45,7 @@ class PlanWorkers {
   std::condition_variable finished_;
   // The job on offer; read by a helper under the mutex when it wakes.
   uint32_t job_ = 0;
+  std::atomic<uint32_t> posted_{0};  // job_, for helpers looking between jobs without the mutex
   Call call_ = nullptr;
   void* context_ = nullptr;
   size_t count_ = 0;
