@@ -1,5 +1,8 @@
 #include "engine/core/math.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 bool approximately(const Vec3& a, const Vec3& b, float tolerance) {
@@ -51,9 +54,33 @@ Quat angleAxis(float degrees, const Vec3& axisVec) {
   return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axisVec));
 }
 
-Quat quatFromEuler(const Vec3& e) {
-  return angleAxis(e.y, axis::up) * angleAxis(e.x, axis::right) * angleAxis(e.z, axis::forward);
+namespace {
+
+// The turn about one of the three axes by an angle, kept for the angles met lately: an
+// animation's rotation tracks give the same angle frame after frame on the axes they hold
+// still, and the turn is a function of the angle's bits alone.
+const Quat& axisTurn(float degrees, int which) {
+  struct Slot {
+    uint32_t bits = 0;
+    bool used = false;
+    Quat turn{1, 0, 0, 0};
+  };
+  static thread_local Slot slots[3][256];
+  uint32_t bits;
+  std::memcpy(&bits, &degrees, sizeof bits);
+  Slot& s = slots[which][(bits * 2654435761u) >> 24];
+  if (!s.used || s.bits != bits) {
+    static constexpr Vec3 kAxes[3] = {axis::right, axis::up, axis::forward};
+    s.turn = angleAxis(degrees, kAxes[which]);
+    s.bits = bits;
+    s.used = true;
+  }
+  return s.turn;
 }
+
+}  // namespace
+
+Quat quatFromEuler(const Vec3& e) { return axisTurn(e.y, 1) * axisTurn(e.x, 0) * axisTurn(e.z, 2); }
 
 static float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <set>
 
 using namespace engine;
@@ -54,6 +58,29 @@ TEST(Math, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
   }
   // Negative input reads back in [0, 360).
   EXPECT_NEAR(eulerFromQuat(quatFromEuler({0, -90, 0})).y, 270.0f, 1e-3f);
+}
+
+TEST(Math, EulerRotationIsTheSameBitForBitWhenAnglesRepeat) {
+  // The three turns, worked out afresh each time, against quatFromEuler over angles that come
+  // back, that differ only in their last bit, and that share a kept place.
+  auto direct = [](const Vec3& e) {
+    return angleAxis(e.y, axis::up) * angleAxis(e.x, axis::right) * angleAxis(e.z, axis::forward);
+  };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+  std::vector<Vec3> seen;
+  for (int i = 0; i < 4000; ++i) {
+    Vec3 e;
+    switch (i % 4) {
+      case 0: e = {angle(rng), angle(rng), angle(rng)}; break;
+      case 1: e = seen[rng() % seen.size()]; break;                       // again
+      case 2: e = seen.back(); e.y = std::nextafter(e.y, 1e9f); break;   // one bit off
+      default: e = {seen.back().x, angle(rng), 0.0f}; break;             // one axis held
+    }
+    seen.push_back(e);
+    const Quat a = quatFromEuler(e), b = direct(e);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << e.x << "," << e.y << "," << e.z;
+  }
 }
 
 TEST(Math, TransformHierarchyPointsAndAxes) {
