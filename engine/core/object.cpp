@@ -123,6 +123,26 @@ void GameObject::dontDestroyOnLoad() {
 void GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+#if defined(__GNUC__) && !defined(__clang__)
+  // A per-frame hook the component's class leaves as the base's is marked unused now, as the
+  // base version marks itself the first time it runs (that call does nothing else): the frame
+  // passes never list it. GCC can read the function a virtual call would reach; elsewhere the
+  // base versions mark themselves as before.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+  {
+    using Fn = void (*)(Component*);
+    static Component base;
+    static const Fn baseUpdate = (Fn)(base.*(&Component::update));
+    static const Fn baseFixed = (Fn)(base.*(&Component::fixedUpdate));
+    static const Fn baseLate = (Fn)(base.*(&Component::lateUpdate));
+    if ((Fn)(raw->*(&Component::update)) == baseUpdate) raw->unusedHooks_ |= Component::kUpdateHook;
+    if ((Fn)(raw->*(&Component::fixedUpdate)) == baseFixed) raw->unusedHooks_ |= Component::kFixedUpdateHook;
+    if ((Fn)(raw->*(&Component::lateUpdate)) == baseLate) raw->unusedHooks_ |= Component::kLateUpdateHook;
+  }
+#pragma GCC diagnostic pop
+#endif
   components_.push_back(std::move(c));
   world_.registerComponent(raw);
   if (!activeInHierarchy()) return;  // awake waits for the first activation

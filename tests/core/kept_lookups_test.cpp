@@ -239,3 +239,34 @@ TEST(KeptLookups, ComponentsDestroyedOnTheirOwnLeaveTheirObjectAndEveryPass) {
   EXPECT_EQ(j.with("b2.start"), std::vector<std::string>{"b2.start"});
   EXPECT_EQ(j.with("a4.start"), std::vector<std::string>{"a4.start"});
 }
+
+TEST(KeptLookups, HooksInheritedFromAClassBetweenRunAndTheBaseVersionsStayQuiet) {
+  // A hook overridden by a class in between runs for its subclasses; a class that hands its
+  // update on to the base version once is left out from then on, as the base version says.
+  struct Between : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+  };
+  struct Below : Between {};
+  struct HandsOn : Component {
+    int updates = 0;
+    void update() override {
+      ++updates;
+      Component::update();
+    }
+  };
+  struct Nothing : Component {};
+  World w;
+  GameObject* o = w.createObject("O");
+  auto* below = o->addComponent<Below>();
+  auto* handsOn = o->addComponent<HandsOn>();
+  o->addComponent<Nothing>();
+  for (int i = 0; i < 4; ++i) w.step(0.02f);
+  EXPECT_EQ(below->updates, 4);
+  EXPECT_EQ(handsOn->updates, 1);
+  // Made later, in a frame whose lists are already made: the same.
+  auto* late = o->addComponent<Below>();
+  for (int i = 0; i < 3; ++i) w.step(0.02f);
+  EXPECT_EQ(late->updates, 3);
+  EXPECT_EQ(below->updates, 7);
+}
