@@ -393,13 +393,13 @@ bool World::isRoutineRunning(RoutineId id) const {
 
 // ---- timers ------------------------------------------------------------------------------
 
-TimerId World::addTimer(Component* owner, double delay, double interval, std::function<void()> fn) {
+TimerId World::addTimer(Component* owner, double delay, double interval, TimerFunction fn) {
   TimerId id = nextTimerId_++;
   timers_.push_back({id, Ref<Component>(owner), owner != nullptr, time_.time + std::max(0.0, delay), interval, std::move(fn)});
   return id;
 }
 
-TimerId World::invokeGlobal(double delaySeconds, std::function<void()> fn) {
+TimerId World::invokeGlobal(double delaySeconds, TimerFunction fn) {
   return addTimer(nullptr, delaySeconds, -1, std::move(fn));
 }
 
@@ -433,8 +433,9 @@ void World::runTimers() {
       it->fn = nullptr;
       continue;
     }
-    // A one-shot's function is moved out rather than copied (a copy may allocate).
-    std::function<void()> fn = it->interval < 0 ? std::move(it->fn) : it->fn;
+    // Called from a copy (a one-shot's is moved out): the call may add timers, and timers_
+    // may move its entries, closures and all, while it runs.
+    TimerFunction fn = it->interval < 0 ? std::move(it->fn) : it->fn;
     if (it->interval < 0) it->fn = nullptr;
     else it->due = std::max(it->due + it->interval, time_.time + (it->interval == 0 ? 1e-9 : 0));
     fn();  // may add timers (timers_ may reallocate; `it` is not used after this)
@@ -541,11 +542,13 @@ void World::applicationQuit() {
 }
 
 namespace {
+// Made with the program, not at the first contact of play. A handler may deliver contacts in turn.
+NestedScratch<Ref<Component>> contactScratch;
+
 template <typename Fn>
 void dispatchTo(GameObject& target, Fn&& fn) {
   if (target.destroyPending() || !target.activeInHierarchy()) return;
-  static NestedScratch<Ref<Component>> scratch;  // a handler may deliver contacts in turn
-  NestedScratch<Ref<Component>>::Lease list(scratch);
+  NestedScratch<Ref<Component>>::Lease list(contactScratch);
   for (auto& c : target.components()) list->emplace_back(c.get());
   // Disabled components hear contacts too, so they can switch themselves on in response.
   for (auto& c : *list)
