@@ -32,3 +32,26 @@ TEST(SteadyPhysics, ABallThroughManyTriggersAtOnceAllocatesNothing) {
   EXPECT_EQ(static_cast<int>(rec(ball).names("trigger").size()), kZones);
   EXPECT_EQ(static_cast<int>(rec(ball).names("untrigger").size()), kZones);
 }
+
+TEST(SteadyPhysics, ABasketMovedToTheNextLevelHasItsNetRebuiltThereWithoutAllocating) {
+  Court court;
+  court.floor();
+  Basket b = court.basket();
+  court.run(0.5);
+  const auto* net = b.net->getComponent<engine::NetCloth>();
+  ASSERT_FALSE(net->nodePositions().empty());
+  const Vec3 before = net->nodePositions().front();
+
+  for (float x : {4.0f, -4.0f, 2.0f}) {
+    SCOPED_TRACE(x);
+    const long calls = newCallsDuring([&] {
+      b.root->transform().setPosition(Vec3(x, Basket::kRimHeight, 0));
+      court.run(0.3);
+    });
+    EXPECT_EQ(calls, 0);
+    // It hangs at the basket's new place (its first ring on the rim), not dragged across.
+    const Vec3 top = net->nodePositions().front();
+    EXPECT_NEAR(top.x - x, before.x, 0.05f);
+    EXPECT_NEAR(top.y, before.y, 0.05f);
+  }
+}

@@ -24,17 +24,20 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dyn->setGravity(toBt(gravity));
   // Room for the spares kept between steps, so that keeping one allocates nothing in play.
   sparePairs.reserve(256);
-  spareIgnores.reserve(32);
+  spareIgnores.reserve(256);
   spareRecords.reserve(2 * kSpareRecords);
   dirtyOwners.reserve(32);
   events.reserve(64);
   eventBatch.reserve(64);
-  wantedGroups.reserve(64);
+  wantedGroups.reserve(1024);
   staleScratch.reserve(16);
   groupScratch.reserve(16);
   shapeScratch.reserve(16);
+  netsJumped.reserve(8);
   // A few spare nodes made now, so the first pairs, ignores and records of play take one too.
   records.reserve(64);
+  wanted.reserve(1024);
+  ignores.reserve(64);  // its order reaches nothing: lookups, and a walk that only gives nodes back
   recordList.reserve(64);
   reserveContactScratch();
   {

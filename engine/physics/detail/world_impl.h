@@ -279,6 +279,14 @@ struct WorldImpl {
   int eventSeq = 0;
 
   std::vector<std::unique_ptr<NetSim>> netSims;
+  // A net's simulation given up (its body freed), kept with its lists' room for the next one
+  // built: a basket moved to the next level has its net rebuilt there without allocating.
+  std::unique_ptr<NetSim> spareNet;
+  std::vector<Vec3> netLocal;          // buildNet's working lists
+  std::vector<btVector3> netPoints;
+  std::vector<btScalar> netMasses;
+  std::vector<NetCloth*> netsJumped;   // readNetPoses'
+
   std::unordered_map<uint64_t, std::unique_ptr<Proxy>> proxies;
   // Sphere shapes for the shadows, by radius: the net's distance cache is kept per shape, so a
   // new ball of the same size finds it warm.
