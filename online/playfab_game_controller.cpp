@@ -120,6 +120,7 @@ void PlayfabGameController::awake() {
   if (!OnlineSettings::current().enabled) {
     // Online play switched off: the menu stays as it is without the online layer.
     mWanted.clear();
+    ++mWantedRevision;
     return;
   }
   if (!EarnSatBool) {
@@ -151,7 +152,10 @@ void PlayfabGameController::BuildPanels() {
     slot.dim = panel->findChild("Dim");
     slot.canvas = panel->getComponent<engine::Canvas>();
     slot.firstStartCard = IsFirstStartCard(name);
+    slot.toasts = name == kToasts;
+    slot.tournament = name == "TournamentPanel";
     mSlots.push_back(std::move(slot));
+    mSlotsWantedRevision = ~uint64_t{0};
   }
   auto panel = [&](const char* n) -> engine::GameObject* {
     auto it = mPanels.find(n);
@@ -242,6 +246,7 @@ void PlayfabGameController::BuildPanels() {
     mWanted[kToasts] = true;
   }
   mWanted[kHeader] = true;
+  ++mWantedRevision;
 }
 
 void PlayfabGameController::RegisterActions() {
@@ -696,6 +701,7 @@ void PlayfabGameController::OnStartReset() {
 
 void PlayfabGameController::ShowPanel(const std::string& pName, bool pShown) {
   mWanted[pName] = pShown;
+  ++mWantedRevision;
   // At once, so the panel's buttons can be pressed in the same frame.
   if (mbOwner && !mPanels.empty()) ApplyPanels();
 }
@@ -839,9 +845,14 @@ void PlayfabGameController::ApplyPanels() {
   for (const PanelSlot& slot : mSlots) {
     engine::GameObject* panel = slot.panel.get();
     if (!panel) continue;
+    // (A panel switched on below may show or hide another at once: read the wishes again then.)
+    if (mSlotsWantedRevision != mWantedRevision) {
+      for (PanelSlot& s : mSlots) s.wanted = PanelWanted(s.name);
+      mSlotsWantedRevision = mWantedRevision;
+    }
     // The tournament board also opens over the game-over screen (its trophy button); the
     // tournaments card belongs to the menu and waits for it.
-    bool show = PanelWanted(slot.name) && (menu || slot.name == kToasts || (slot.name == "TournamentPanel" && gameover));
+    bool show = slot.wanted && (menu || slot.toasts || (slot.tournament && gameover));
     // Open cards stack in their sorting order (the front one's veil hides the rest), so each
     // can still be closed by name; all of them step aside for a pop-up or another panel.
     if (slot.firstStartCard) show = show && cardsMayShow;

@@ -154,10 +154,14 @@ class PlayfabGameController : public engine::Component {
     engine::ObjectRef panel, dim;
     engine::Ref<engine::Component> canvas;  // the panel's own canvas (its veil's sorting order)
     bool firstStartCard = false;
+    bool toasts = false, tournament = false;  // the toasts layer; the tournament board
+    bool wanted = false;  // PanelWanted(name), as of mWantedRevision
   };
   std::vector<PanelSlot> mSlots;
   bool CardsMayShowOver(bool pMenuShown) const;
   std::map<std::string, bool> mWanted;
+  // Counts the changes of mWanted: the slots' copies are read again after one.
+  uint64_t mWantedRevision = 0, mSlotsWantedRevision = ~uint64_t{0};
   std::vector<std::string> mOrder;
   bool mbLoggedIn = false;
   bool mbLoginInFlight = false;

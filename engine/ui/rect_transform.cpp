@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 namespace engine {
@@ -59,14 +60,45 @@ Mat4 uiLocalMatrix(const Vec3& localPosition, const Transform& t) {
   return glm::scale(m, t.localScale());
 }
 
-RectTransform* rectOf(const GameObject& obj) {
-  const auto& comps = obj.components();
-  if (!comps.empty() && typeid(*comps.front()) == typeid(RectTransform))
-    return static_cast<RectTransform*>(comps.front().get());
-  return obj.getComponent<RectTransform>();
+namespace {
+
+// What a component is to the UI. Whether a cast to a base class succeeds depends on the
+// object's own type alone, so it is worked out by dynamic_cast once per type and looked up by
+// the type after that (a walk of every object's components otherwise spends most of its time
+// in failed casts).
+enum class PartKind : uint8_t { None, Graphic, Group, Canvas, Shadow, Outline };
+struct TypeKind {
+  const std::type_info* type = nullptr;
+  PartKind part = PartKind::None;  // the first of the casts below that succeeds
+  bool rect = false;               // a RectTransform
+};
+
+TypeKind kindFor(const std::type_info& type, const Component* c) {
+  TypeKind k;
+  k.type = &type;
+  if (dynamic_cast<const Graphic*>(c)) k.part = PartKind::Graphic;
+  else if (dynamic_cast<const CanvasGroup*>(c)) k.part = PartKind::Group;
+  else if (dynamic_cast<const Canvas*>(c)) k.part = PartKind::Canvas;
+  else if (dynamic_cast<const Shadow*>(c)) k.part = PartKind::Shadow;
+  else if (dynamic_cast<const Outline*>(c)) k.part = PartKind::Outline;
+  k.rect = dynamic_cast<const RectTransform*>(c) != nullptr;
+  return k;
 }
 
-namespace {
+TypeKind kindOf(const Component* c) {
+  constexpr size_t kSlots = 512;  // far more component types than the game has
+  static thread_local TypeKind table[kSlots];
+  const std::type_info& type = typeid(*c);
+  // By the type's address: a type seen under two addresses just takes two slots.
+  const size_t start = (reinterpret_cast<uintptr_t>(&type) >> 4) % kSlots;
+  for (size_t k = 0; k < kSlots; ++k) {
+    TypeKind& slot = table[(start + k) % kSlots];
+    if (slot.type == &type) return slot;
+    if (!slot.type) return slot = kindFor(type, c);
+  }
+  return kindFor(type, c);
+}
+
 void collectParts(const GameObject& obj, UiParts& p) {
   p.canvas = nullptr;
   p.graphics.clear();
@@ -75,14 +107,28 @@ void collectParts(const GameObject& obj, UiParts& p) {
   p.outlines.clear();
   for (auto& c : obj.components()) {
     Component* comp = c.get();
-    if (auto* g = dynamic_cast<Graphic*>(comp)) p.graphics.push_back(g);
-    else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) p.groups.push_back(cg);
-    else if (auto* cv = dynamic_cast<Canvas*>(comp)) p.canvas = p.canvas ? p.canvas : cv;
-    else if (auto* sh = dynamic_cast<Shadow*>(comp)) p.shadows.push_back(sh);
-    else if (auto* ol = dynamic_cast<Outline*>(comp)) p.outlines.push_back(ol);
+    switch (kindOf(comp).part) {
+      case PartKind::Graphic: p.graphics.push_back(static_cast<Graphic*>(comp)); break;
+      case PartKind::Group: p.groups.push_back(static_cast<CanvasGroup*>(comp)); break;
+      case PartKind::Canvas: p.canvas = p.canvas ? p.canvas : static_cast<Canvas*>(comp); break;
+      case PartKind::Shadow: p.shadows.push_back(static_cast<Shadow*>(comp)); break;
+      case PartKind::Outline: p.outlines.push_back(static_cast<Outline*>(comp)); break;
+      case PartKind::None: break;
+    }
   }
 }
+
 }  // namespace
+
+RectTransform* rectOf(const GameObject& obj) {
+  const auto& comps = obj.components();
+  if (!comps.empty() && typeid(*comps.front()) == typeid(RectTransform))
+    return static_cast<RectTransform*>(comps.front().get());
+  // As getComponent<RectTransform>() finds it.
+  for (auto& c : comps)
+    if (kindOf(c.get()).rect && !c->destroyPending()) return static_cast<RectTransform*>(c.get());
+  return nullptr;
+}
 
 const UiParts& RectTransform::parts() const {
   // Same list: same count, and every component we saw is still there and still alive (a Ref to

@@ -63,10 +63,18 @@ engine::Vec3 BBSideControlHandler::ScreenToWorld(const engine::Vec3& screenPoint
   return cam->screenPointToRay({screenPoint.x, screenPoint.y}).getPoint(FlickMath::kScreenToWorldDistance);
 }
 
-float BBSideControlHandler::DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd) const {
-  const engine::Vec2 d(screenEnd.x - screenStart.x, screenEnd.y - screenStart.y);
+float BBSideControlHandler::ShorterScreenSide() const {
   const engine::Input& input = world().input();
-  const float shorter = static_cast<float>(std::min(input.screenWidth(), input.screenHeight()));
+  return static_cast<float>(std::min(input.screenWidth(), input.screenHeight()));
+}
+
+float BBSideControlHandler::DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd) const {
+  return DragSpeedTerm(screenStart, screenEnd, ShorterScreenSide());
+}
+
+float BBSideControlHandler::DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd,
+                                          float shorter) const {
+  const engine::Vec2 d(screenEnd.x - screenStart.x, screenEnd.y - screenStart.y);
   return FlickMath::SpeedTerm(FlickMath::ScreenDragSquared(d, shorter, mfDragSpan), mfMinVelocityMag,
                               mfMaxVelocityMag);
 }
@@ -403,9 +411,13 @@ engine::Vec3 BBSideControlHandler::HandPoint() const {
 bool BBSideControlHandler::PlayerPlacedRight() const { return mv3BallPosOnScreen.x < GoalScreenPosition().x; }
 
 engine::Vec3 BBSideControlHandler::PredictVelocity(const engine::Vec2& start, const engine::Vec2& end) const {
+  return PredictVelocity(start, end, PlayerPlacedRight(), ShorterScreenSide());
+}
+
+engine::Vec3 BBSideControlHandler::PredictVelocity(const engine::Vec2& start, const engine::Vec2& end, bool placedRight,
+                                                   float shorterSide) const {
   const engine::Vec3 s3(start.x, start.y, 0), e3(end.x, end.y, 0);
-  const float speed = DragSpeedTerm(s3, e3);
-  const bool placedRight = PlayerPlacedRight();
+  const float speed = DragSpeedTerm(s3, e3, shorterSide);
   const float angle = FlickMath::DragAngle(placedRight ? mV3Right : mV3Left, e3 - s3, placedRight);
   return FlickMath::AimedVelocity(_V3PrevVelocity, mV3FlickFwdDir, mv3Normal, angle, speed);
 }

@@ -93,6 +93,11 @@ class BBSideControlHandler : public engine::Component {
   // The launch velocity a press at `start` and a drag to `end` (pixels) give, for a drag that
   // does not point away from the goal.
   engine::Vec3 PredictVelocity(const engine::Vec2& start, const engine::Vec2& end) const;
+  // The same with the side (PlayerPlacedRight) and the screen's shorter side given: it reads
+  // only the control's own settings, so the aiming bot may call it from its helper threads.
+  engine::Vec3 PredictVelocity(const engine::Vec2& start, const engine::Vec2& end, bool placedRight,
+                               float shorterSide) const;
+  float ShorterScreenSide() const;
 
  protected:
   void awake() override;
@@ -108,6 +113,7 @@ class BBSideControlHandler : public engine::Component {
   engine::Camera* SideCamera();
   // The speed term of a drag between two screen points, on the screen shown now.
   float DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd) const;
+  float DragSpeedTerm(const engine::Vec3& screenStart, const engine::Vec3& screenEnd, float shorterSide) const;
   engine::Vec3 ScreenToWorld(const engine::Vec3& screenPoint) const;
   engine::Vec3 GoalScreenPosition() const;
   engine::Vec3 Gravity() const;

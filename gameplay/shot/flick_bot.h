@@ -15,6 +15,8 @@ namespace engine {
 class World;
 }
 
+class PlanWorkers;
+
 enum class eFlickAim { Goal, Perfect, Miss };
 
 // "goal", "perfect", "miss".
@@ -42,4 +44,11 @@ class FlickBot {
 
   // The game time at which a press made `waitFrames` frames from now launches the ball.
   static double LaunchTime(engine::World& world, int waitFrames, float frameSeconds);
+
+  // Makes the helper threads and the plans' kept lists now (a script calls it as it loads, so
+  // play itself makes neither).
+  static void Prepare();
+  // Plans share their flights out on these (nullptr: the bot's own, PlanWorkers::Shared). The
+  // plan is the same whoever flies them.
+  static void UseWorkers(PlanWorkers* workers);
 };

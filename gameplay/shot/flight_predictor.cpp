@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -95,14 +96,29 @@ bool FlightPredictor::Capture(engine::World& world, float ballRadius, std::strin
     const size_t n = static_cast<size_t>(horizon / kMotionStep) + 2;
     mMotionInverse.reserve(n);
     mMotionRing.reserve(n);
+    // A basket at rest gives the same pose sample after sample: the frame and ring worked out
+    // for a pose are kept for the next sample with the very same one.
+    bool known = false, knownPosed = false;
+    engine::Vec3 knownP(0);
+    engine::Quat knownQ(1, 0, 0, 0);
+    engine::Mat4 inverse(1.0f);
+    engine::Vec3 ringAt(0);
     for (size_t i = 0; i < n; ++i) {
-      engine::Vec3 p;
-      engine::Quat q;
-      engine::Mat4 inverse = mMovedNowInverse;
-      if (motion && motion->PoseAt(mNow + static_cast<double>(i) * kMotionStep, p, q))
-        inverse = glm::inverse(RigidFrame(p, q));
+      engine::Vec3 p(0);
+      engine::Quat q(1, 0, 0, 0);
+      const bool posed = motion && motion->PoseAt(mNow + static_cast<double>(i) * kMotionStep, p, q);
+      const bool same = known && posed == knownPosed &&
+                        (!posed || (std::memcmp(&p, &knownP, sizeof p) == 0 && std::memcmp(&q, &knownQ, sizeof q) == 0));
+      if (!same) {
+        inverse = posed ? glm::inverse(RigidFrame(p, q)) : mMovedNowInverse;
+        ringAt = ringMoves ? Apply(glm::inverse(inverse), mRingLocal) : ringWorld;
+        known = true;
+        knownPosed = posed;
+        knownP = p;
+        knownQ = q;
+      }
       mMotionInverse.push_back(inverse);
-      mMotionRing.push_back(ringMoves ? Apply(glm::inverse(inverse), mRingLocal) : ringWorld);
+      mMotionRing.push_back(ringAt);
     }
   }
   return true;
@@ -281,6 +297,14 @@ RingCrossing FlightPredictor::Cross(const engine::Vec3& start, const engine::Vec
 PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine::Vec3& velocity, double launchTime,
                                          double maxSeconds) const {
   PredictedFlight out;
+  Fly(start, velocity, launchTime, out, maxSeconds);
+  if (out.touched) out.touchedName = SolidName(out.touchedSolid);
+  return out;
+}
+
+void FlightPredictor::Fly(const engine::Vec3& start, const engine::Vec3& velocity, double launchTime,
+                          PredictedFlight& out, double maxSeconds) const {
+  out = PredictedFlight{};
   engine::Vec3 p = start, v = velocity;
   bool inRing = false;
   const int steps = static_cast<int>(maxSeconds / mStep);
@@ -304,8 +328,8 @@ PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine
       if (gap < out.clearance) out.clearance = gap;
       if (gap <= 0) {
         out.touched = true;
-        out.touchedName = mNames[static_cast<size_t>(s.solid)];
-        return out;
+        out.touchedSolid = s.solid;
+        return;
       }
     }
     for (const Shape& s : mFloor) {
@@ -313,7 +337,7 @@ PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine
         out.landed = true;
         out.landing = p;
         out.landingVelocity = v;
-        return out;
+        return;
       }
     }
     for (const Shape& s : mRingTrigger)
@@ -322,8 +346,7 @@ PredictedFlight FlightPredictor::Predict(const engine::Vec3& start, const engine
       for (const Shape& s : mGoalTrigger)
         if (Distance(s, local(s)) < r) {
           out.throughRing = true;
-          return out;
+          return;
         }
   }
-  return out;
 }

@@ -20,6 +20,7 @@ struct PredictedFlight {
   bool landed = false;       // reached the floor ("Basketcourt") first
   bool touched = false;      // touched another solid first (board, rim, pole, a hand ...)
   std::string touchedName;
+  int touchedSolid = -1;  // which one, for FlightPredictor::SolidName
   // Smallest gap between the ball's surface and any solid over the flight until it entered
   // the goal, landed or touched (negative: a touch).
   float clearance = 1e9f;
@@ -49,6 +50,11 @@ class FlightPredictor {
   // `launchTime`: the game time of the launch (the moving basket is placed by the clock).
   PredictedFlight Predict(const engine::Vec3& start, const engine::Vec3& velocity, double launchTime,
                           double maxSeconds = 4.0) const;
+  // The same flight into `out`, all but `touchedName` (left empty: nothing is allocated, so it
+  // may run on any thread while the predictor is not captured again).
+  void Fly(const engine::Vec3& start, const engine::Vec3& velocity, double launchTime, PredictedFlight& out,
+           double maxSeconds = 4.0) const;
+  const std::string& SolidName(int solid) const { return mNames[static_cast<size_t>(solid)]; }
   // The free flight only (no solids): where it comes down through the ring's height.
   RingCrossing Cross(const engine::Vec3& start, const engine::Vec3& velocity, double launchTime,
                      double maxSeconds = 4.0) const;

@@ -76,7 +76,7 @@ bool AcceptsPress() {
 
 class FlickTask : public ScriptTask {
  public:
-  explicit FlickTask(eFlickAim aim, std::string name) : aim_(aim), name_(std::move(name)) {}
+  explicit FlickTask(eFlickAim aim, std::string name) : aim_(aim), name_(std::move(name)) { FlickBot::Prepare(); }
 
   TaskStatus poll(engine::World& world) override {
     if (since_ < 0) since_ = Now(world);

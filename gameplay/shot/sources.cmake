@@ -11,6 +11,7 @@ list(APPEND HV_GAMEPLAY_AREA_SOURCES
   shot/shot_scene.cpp
   shot/flight_predictor.cpp
   shot/flick_bot.cpp
+  shot/plan_workers.cpp
   shot/shot_scripting.cpp
   shot/hooks/player_hook.cpp
 )

@@ -5,6 +5,7 @@
 
 #include "engine/platform/script.h"
 #include "gameplay/shot/flick_bot.h"
+#include "gameplay/shot/plan_workers.h"
 #include "gameplay/shot/shot_scripting.h"
 
 #include <cmath>
@@ -151,6 +152,53 @@ TEST(FlickBot, ItTimesAThrowAtAMovingBasket) {
   }
   EXPECT_EQ(scored, 4);
   BasketMotionHook::sCurrent.Disconnect();
+}
+
+// Plans made with helper threads and without, bit for bit.
+void ExpectSamePlan(const FlickPlan& a, const FlickPlan& b) {
+  EXPECT_EQ(a.found, b.found);
+  EXPECT_EQ(a.start, b.start);
+  EXPECT_EQ(a.end, b.end);
+  EXPECT_EQ(a.waitFrames, b.waitFrames);
+  EXPECT_EQ(a.velocity, b.velocity);
+  EXPECT_EQ(a.launchTime, b.launchTime);
+  EXPECT_EQ(a.predicted.throughRing, b.predicted.throughRing);
+  EXPECT_EQ(a.predicted.touched, b.predicted.touched);
+  EXPECT_EQ(a.predicted.touchedName, b.predicted.touchedName);
+  EXPECT_EQ(a.predicted.clearance, b.predicted.clearance);
+  EXPECT_EQ(a.predicted.closestToRing, b.predicted.closestToRing);
+  EXPECT_EQ(a.predicted.seconds, b.predicted.seconds);
+}
+
+TEST(FlickBot, HelperThreadsGiveTheSamePlanAsOneThread) {
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "moving basket" : "still basket");
+    Stage s(StageLayout::At(6));
+    auto curve = [base = s.parts.basketPole->transform().position()](double t) {
+      return base + Vec3(0, 0, 1.2f * static_cast<float>(std::sin(t * 2 * engine::kPi / 4.0)));
+    };
+    FakeBasketMotion motion;
+    if (moving) {
+      s.parts.basketPole->addComponent<CurveMover>()->position = curve;
+      motion.object = s.parts.basketPole;
+      motion.position = curve;
+      BasketMotionHook::sCurrent.Connect(&motion);
+    }
+    s.startGame(1);
+    PlanWorkers alone(0), shared(3);
+    for (eFlickAim aim : {eFlickAim::Goal, eFlickAim::Perfect, eFlickAim::Miss}) {
+      FlickPlan one, many;
+      std::string why;
+      FlickBot::UseWorkers(&alone);
+      ASSERT_TRUE(FlickBot::Plan(s.world, aim, s.dt, one, why)) << why;
+      FlickBot::UseWorkers(&shared);
+      ASSERT_TRUE(FlickBot::Plan(s.world, aim, s.dt, many, why)) << why;
+      FlickBot::UseWorkers(nullptr);
+      ExpectSamePlan(one, many);
+      if (aim != eFlickAim::Miss) EXPECT_TRUE(one.found);
+    }
+    if (moving) BasketMotionHook::sCurrent.Disconnect();
+  }
 }
 
 TEST(FlickBot, WaitsForTheGameToAcceptAPressAndGivesUpAfterTwentySeconds) {
