@@ -25,15 +25,19 @@ World::World() : id_(++gWorldIds) {
 }
 
 World::~World() {
-  // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
-  for (auto& r : routines_)
-    if (r->handle) r->handle.destroy();
-  routines_.clear();
-  timers_.clear();
-  for (auto& o : objects_)
-    if (!o->parent_) markDestroy(o.get());
-  flushDestroyed();
-  objects_.clear();
+  {
+    // What the last objects write as they go is one burst, durable before the store closes.
+    Prefs::Batch burst(prefs_);
+    // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
+    for (auto& r : routines_)
+      if (r->handle) r->handle.destroy();
+    routines_.clear();
+    timers_.clear();
+    for (auto& o : objects_)
+      if (!o->parent_) markDestroy(o.get());
+    flushDestroyed();
+    objects_.clear();
+  }
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -131,6 +135,9 @@ void World::loadSceneNow(const std::string& name) {
     return;
   }
   pendingScene_.reset();
+  // A scene load is one burst for the store: what the old scene writes as it goes and what the
+  // new one's awakes set are durable together when the load ends.
+  Prefs::Batch burst(prefs_);
   for (auto& o : objects_)
     if (!o->parent_ && !o->survivesLoads_) markDestroy(o.get());
   flushDestroyed();
@@ -183,6 +190,9 @@ void World::forEachLive(uint8_t hook, Fn&& fn) {
 void World::runStarts() {
   if (startsSeenGeneration_ == generation_ && startsSeenEnables_ == enables_) return;
   const uint64_t generation = generation_, enables = enables_;
+  // The starts of one pass (a scene's first frame: defaults, clocks, first volumes) write as one
+  // burst, durable together when the pass ends.
+  Prefs::Batch burst(prefs_);
   // Starts may add components; those start in this pass too (before any update of theirs).
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -533,6 +543,8 @@ void World::applicationFocus(bool f) {
 
 void World::applicationQuit() {
   quit_ = true;
+  // Every component's last save on the way out: one burst.
+  Prefs::Batch burst(prefs_);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
