@@ -28,7 +28,11 @@ void DropDestroyed(std::vector<engine::ObjectRef>& list) {
 
 engine::Ref<DataHandler> DataHandler::_instance;
 
-DataHandler::DataHandler() { _instance = this; }
+DataHandler::DataHandler() {
+  _instance = this;
+  // Models register their parts when they first show, which may be in the middle of play.
+  for (auto* list : {&mPlayerBody, &mPlayerHair, &mPlayerLeftBoot, &mPlayerRightBoot, &mPlayerBall}) list->reserve(16);
+}
 
 void DataHandler::awake() { _instance = this; }
 

@@ -44,7 +44,7 @@ std::string BackendError::GenerateErrorReport() const {
                      fmt::format("ERROR:{} -- {}", error, errorMessage), lines);
 }
 
-BackendClient::BackendClient() : http_(std::make_unique<engine::net::HttpClient>(4)) {}
+BackendClient::BackendClient() : http_(std::make_unique<engine::net::HttpClient>(kTransportThreads)) {}
 BackendClient::~BackendClient() = default;
 
 BackendClient& BackendClient::shared() {
@@ -53,6 +53,7 @@ BackendClient& BackendClient::shared() {
 }
 
 void BackendClient::configure(const std::string& baseUrl, const std::string& customId, double timeoutSeconds) {
+  if (!http_) http_ = std::make_unique<engine::net::HttpClient>(kTransportThreads);  // after a finish()
   baseUrl_ = baseUrl;
   while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
   customId_ = customId;
@@ -269,10 +270,10 @@ void BackendClient::ExecuteCloudScript(const std::string& functionName, std::opt
 }
 
 void BackendClient::Get(const std::string& url, engine::net::HttpCallback done) {
-  if (url.empty()) {
-    later([done] {
+  if (url.empty() || !http_) {
+    later([done, finished = !http_] {
       engine::net::HttpResponse r;
-      r.error = "no backend is configured";
+      r.error = finished ? "the client has finished" : "no backend is configured";
       if (done) done(r);
     });
     return;
@@ -290,6 +291,14 @@ void BackendClient::Get(const std::string& url, engine::net::HttpCallback done) 
 
 void BackendClient::Put(const std::string& url, const std::string& body, bool withTicket,
                         engine::net::HttpCallback done) {
+  if (!http_) {
+    later([done] {
+      engine::net::HttpResponse r;
+      r.error = "the client has finished";
+      if (done) done(r);
+    });
+    return;
+  }
   engine::net::HttpRequest req;
   req.method = "PUT";
   req.url = url;
@@ -305,6 +314,11 @@ void BackendClient::Put(const std::string& url, const std::string& body, bool wi
   });
 }
 
+void BackendClient::finish() {
+  http_.reset();
+  baseUrl_.clear();
+}
+
 int BackendClient::poll() {
   int ran = 0;
   // Callbacks may queue more work; what they queue runs on the next poll.
@@ -314,12 +328,14 @@ int BackendClient::poll() {
     fn();
     ++ran;
   }
-  return ran + http_->poll();
+  return ran + (http_ ? http_->poll() : 0);
 }
 
-size_t BackendClient::pending() const { return http_->pending() + later_.size() + (reloginInFlight_ ? 1 : 0); }
+size_t BackendClient::pending() const {
+  return (http_ ? http_->pending() : 0) + later_.size() + (reloginInFlight_ ? 1 : 0);
+}
 
 bool BackendClient::waitForCompletion(double seconds) {
   if (!later_.empty()) return true;
-  return http_->waitForCompletion(seconds);
+  return http_ ? http_->waitForCompletion(seconds) : true;
 }

@@ -40,6 +40,7 @@ using BackendFail = std::function<void(const BackendError&)>;
 class BackendClient {
  public:
   static constexpr size_t kMaxReplyBytes = 1u << 20;
+  static constexpr int kTransportThreads = 4;
 
   BackendClient();
   ~BackendClient();
@@ -47,9 +48,14 @@ class BackendClient {
   // The client every controller uses; configured by the shell through OnlineSettings.
   static BackendClient& shared();
 
+  // The way out: requests waiting to be sent are dropped, those in flight end, the client's
+  // threads stop (as its destruction does, but while the process still runs); afterwards every
+  // call fails as with no backend.
+  void finish();
+
   // Points the client at a backend ("" for none) with the device's id; forgets the session.
   void configure(const std::string& baseUrl, const std::string& customId, double timeoutSeconds = 10);
-  bool hasBackend() const { return !baseUrl_.empty(); }
+  bool hasBackend() const { return http_ && !baseUrl_.empty(); }
   const std::string& baseUrl() const { return baseUrl_; }
 
   bool loggedIn() const { return !ticket_.empty(); }

@@ -189,6 +189,8 @@ void ConfigureOnline(const OnlineSettings& pSettings) {
 
 void OnlineBeforeFrame(engine::World&) { BackendClient::shared().poll(); }
 
+void FinishOnline() { BackendClient::shared().finish(); }
+
 std::string CheckOnlineContent() { return CheckOnlinePanelTemplates(); }
 
 void RegisterOnlineArea() {

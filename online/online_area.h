@@ -17,5 +17,8 @@ void ConfigureOnline(const OnlineSettings& pSettings);
 void RegisterOnlineArea();
 // Once per frame before the world steps: delivers the backend's replies.
 void OnlineBeforeFrame(engine::World& pWorld);
+// The way out, once the backend the game started has stopped: the client lets its requests in
+// flight end and stops its threads; nothing is sent after.
+void FinishOnline();
 // Checks the online panels' templates; an empty answer when they all read.
 std::string CheckOnlineContent();

@@ -175,6 +175,7 @@ engine::platform::GameDefinition makeGameDefinition(const engine::platform::Shel
     engine::audio::stopGameSoundWork();
     if (services->server) services->server->stop();
     services->server.reset();
+    FinishOnline();
     // Before the World goes: colliders let go of a physics world that has gone.
     services->physics.reset();
   };

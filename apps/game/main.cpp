@@ -4,6 +4,35 @@
 #include "engine/scene3d/content_prefetch.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckedTeardown = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCheckedTeardown = true;
+#else
+constexpr bool kCheckedTeardown = false;
+#endif
+#else
+constexpr bool kCheckedTeardown = false;
+#endif
+
+// A headless run has written all it keeps once its session returns: the report, the store
+// (closed), the backend (stopped, its threads joined), the sound cache (its work stopped). What
+// is left is memory the system takes back at once, so the process leaves without freeing it
+// piece by piece. Builds that check for leaks free everything as usual.
+[[noreturn]] void leaveHeadless(int code) {
+  engine::dropPrefetchedJson();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (kCheckedTeardown) std::exit(code);
+  std::_Exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace engine::platform;
@@ -26,7 +55,7 @@ int main(int argc, char** argv) {
     ~DropPrefetch() { engine::dropPrefetchedJson(); }
   } dropPrefetch;
   GameDefinition game = hoopvane::makeGameDefinition(*options);
-  if (options->headless) return runHeadless(*options, game);
+  if (options->headless) leaveHeadless(runHeadless(*options, game));
 #ifdef HV_HAVE_SDL_SHELL
   return runWindowed(*options, game);
 #else

@@ -59,6 +59,7 @@ struct Census {
   uint64_t frame = 0;
   uint64_t frameNew = 0;
   uint64_t frameBullet = 0;
+  uint64_t frameBetween = 0;  // of frameNew, made between frames
   const char* stage = "shell";
   std::array<const char*, kMaxStages> stageNames{};
   std::array<uint64_t, kMaxStages> stageCounts{};
@@ -69,20 +70,24 @@ struct Census {
   uint64_t framesWithNew = 0;
   bool eventful = false;
   uint64_t steadyFrames = 0, steadyNew = 0, steadyFramesWithNew = 0;
+  uint64_t steadyNewBetween = 0, steadyFramesWithNewInPasses = 0;
   std::unordered_map<Stack, StackStats, StackHash> stacks;
   std::unordered_map<Stack, StackStats, StackHash> bulletStacks;
   // The current frame's operator new stacks, booked to the steady sites too when the frame ends
   // without an object made or destroyed.
-  std::vector<Stack> frameStacks;
+  std::vector<std::pair<Stack, bool>> frameStacks;  // (stack, made between frames)
   std::unordered_map<Stack, StackStats, StackHash> steadyStacks;
+  std::unordered_map<Stack, StackStats, StackHash> steadyBetweenStacks;
 };
 Census* gCensus = nullptr;
 
 bool counting() { return gOpen && !tInside && gPaused == 0 && pthread_equal(pthread_self(), gMain); }
 
-void bookStage() {
+bool betweenFrames() { return gIdle && gIdle(gIdleContext); }
+
+void bookStage(bool between) {
   Census& c = *gCensus;
-  const char* stage = gIdle && gIdle(gIdleContext) ? "between frames (script, shell)" : c.stage;
+  const char* stage = between ? "between frames (script, shell)" : c.stage;
   for (size_t i = 0; i < c.stageCount; ++i)
     if (c.stageNames[i] == stage) {
       ++c.stageCounts[i];
@@ -116,14 +121,16 @@ void bookStack(std::unordered_map<Stack, StackStats, StackHash>& into, const Sta
 void noteNew() {
   Census& c = *gCensus;
   ++c.frameNew;
+  const bool between = betweenFrames();
+  c.frameBetween += between;
   if (!gPlay) return;
-  bookStage();
+  bookStage(between);
   if (gSites) {
     recordStack(c.stacks);
     tInside = true;
     Stack s;
     s.depth = backtrace(s.pc.data(), kDepth);
-    c.frameStacks.push_back(s);
+    c.frameStacks.emplace_back(s, between);
     tInside = false;
   }
 }
@@ -164,8 +171,10 @@ void finishFrame() {
       ++c.steadyFrames;
       c.steadyNew += c.frameNew;
       if (c.frameNew > 0) ++c.steadyFramesWithNew;
+      c.steadyNewBetween += c.frameBetween;
+      if (c.frameNew > c.frameBetween) ++c.steadyFramesWithNewInPasses;
       tInside = true;
-      for (const Stack& s : c.frameStacks) bookStack(c.steadyStacks, s);
+      for (const auto& [s, between] : c.frameStacks) bookStack(between ? c.steadyBetweenStacks : c.steadyStacks, s);
       tInside = false;
     }
   }
@@ -173,6 +182,7 @@ void finishFrame() {
   c.eventful = false;
   c.frameNew = 0;
   c.frameBullet = 0;
+  c.frameBetween = 0;
 }
 
 // ---- naming the sites ----------------------------------------------------------------------
@@ -324,6 +334,7 @@ void AllocCensus::open(bool withSites) {
   gCensus->bulletStacks.reserve(1 << 12);
   gCensus->frameStacks.reserve(1 << 10);
   gCensus->steadyStacks.reserve(1 << 10);
+  gCensus->steadyBetweenStacks.reserve(1 << 10);
   tInside = false;
   if (withSites) {
     void* warm[2];
@@ -383,6 +394,8 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   s.steadyFrames = c.steadyFrames;
   s.steadyNew = c.steadyNew;
   s.steadyFramesWithNew = c.steadyFramesWithNew;
+  s.steadyNewBetweenFrames = c.steadyNewBetween;
+  s.steadyFramesWithNewInPasses = c.steadyFramesWithNewInPasses;
   if (!c.perFrame.empty()) {
     std::vector<uint32_t> sorted = c.perFrame;
     std::sort(sorted.begin(), sorted.end());
@@ -392,7 +405,7 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   }
   for (size_t i = 0; i < c.stageCount; ++i) s.stages.push_back({c.stageNames[i], c.stageCounts[i]});
   std::sort(s.stages.begin(), s.stages.end(), [](const StageCount& a, const StageCount& b) { return a.count > b.count; });
-  if (c.stacks.empty() && c.bulletStacks.empty()) return s;
+  if (c.stacks.empty() && c.bulletStacks.empty() && c.steadyBetweenStacks.empty()) return s;
 
   // Which addresses are ours (the executable) and which are in libraries.
   Dl_info self{};
@@ -400,7 +413,7 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   std::unordered_set<void*> seen;
   std::vector<void*> ours;
   std::unordered_map<void*, std::string> library;
-  for (const auto* stacks : {&c.stacks, &c.bulletStacks, &c.steadyStacks})
+  for (const auto* stacks : {&c.stacks, &c.bulletStacks, &c.steadyStacks, &c.steadyBetweenStacks})
     for (const auto& [stack, stats] : *stacks)
       for (int i = 0; i < stack.depth; ++i) {
         void* pc = stack.pc[i];
@@ -414,6 +427,7 @@ AllocCensus::Summary AllocCensus::summarize(const std::string& sourceRoot) {
   s.sites = sitesOf(c.stacks, chains, library, root);
   s.bulletSites = sitesOf(c.bulletStacks, chains, library, root);
   s.steadySites = sitesOf(c.steadyStacks, chains, library, root);
+  s.steadyBetweenSites = sitesOf(c.steadyBetweenStacks, chains, library, root);
   return s;
 }
 

@@ -61,10 +61,15 @@ class AllocCensus {
     uint64_t steadyFrames = 0;
     uint64_t steadyNew = 0;
     uint64_t steadyFramesWithNew = 0;
+    // Of steadyNew, those made between frames (the script and the shell: a scripted snapshot
+    // or click), not in one of the world's passes; and the steady frames whose passes allocated.
+    uint64_t steadyNewBetweenFrames = 0;
+    uint64_t steadyFramesWithNewInPasses = 0;
     std::vector<StageCount> stages;  // operator new over the play frames, by frame stage
     std::vector<Site> sites;         // operator new, most frequent first (only when recorded)
     std::vector<Site> bulletSites;   // Bullet's allocator, likewise
-    std::vector<Site> steadySites;   // operator new in the steady frames alone
+    std::vector<Site> steadySites;   // operator new in the steady frames alone, in the world's passes
+    std::vector<Site> steadyBetweenSites;  // and between frames
   };
   // Closes the census if open and sums it up; sites are named by their files under `sourceRoot`.
   static Summary summarize(const std::string& sourceRoot);

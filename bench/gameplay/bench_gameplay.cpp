@@ -31,6 +31,10 @@ const std::string kGameScript = kScripts + "/time_attack_bot.json";
 const std::string kStartScript = kScripts + "/time_attack_start.json";
 const std::string kMenuScript = kScripts + "/start_to_menu.json";
 const std::string kDrawnScript = kScripts + "/drawn_play.json";
+// Other play counted by the allocation census: both modes, other balls, a game from launch.
+const std::string kPlaythroughs = HV_PLAYTHROUGH_SCRIPTS;
+const std::vector<std::string> kOtherPlay = {"arcade_game", "time_attack_game", "arcade_ball3_game", "time_attack_ball2_game",
+                                             "arcade_from_launch", "bot_misses_on_every_level"};
 #ifdef HV_GAME_BINARY
 const std::string kGameBinary = HV_GAME_BINARY;
 #else
@@ -59,6 +63,12 @@ struct Figures {
   };
   std::vector<Drawn> drawnTwoCores, drawnAllCores;
   std::vector<std::pair<int, double>> byBalls;  // (balls in flight, µs a frame)
+  struct OtherPlay {
+    std::string script;
+    AllocCensus::Summary counts;
+    std::optional<AllocCensus::Summary> sites;  // when its steady frames allocated
+  };
+  std::vector<OtherPlay> otherPlay;
   std::vector<std::string> notes;
 };
 Figures figures;
@@ -226,6 +236,31 @@ void BM_GameAllocationSites(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAllocationSites)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The census over other play (content/scripts/playthrough), so that what steady play allocates
+// is not a trait of the one bot game; a script whose steady frames allocate is played again to
+// name the sites.
+void BM_OtherPlayAllocations(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    for (const std::string& name : kOtherPlay) {
+      SessionOptions o;
+      o.script = kPlaythroughs + "/" + name + ".json";
+      o.census = true;
+      SessionResult r = playInProcess(o);
+      seconds += r.loopWallSeconds;
+      Figures::OtherPlay play{name, AllocCensus::summarize(HV_SOURCE_ROOT), std::nullopt};
+      if (play.counts.steadyNew > play.counts.steadyNewBetweenFrames) {
+        o.sites = true;
+        playInProcess(o);
+        play.sites = AllocCensus::summarize(HV_SOURCE_ROOT);
+      }
+      figures.otherPlay.push_back(std::move(play));
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_OtherPlayAllocations)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 
 // ---- how a frame's cost grows -----------------------------------------------------------
 
@@ -328,6 +363,20 @@ void printSites(const char* what, std::vector<AllocCensus::Site> sites, double f
   for (size_t i = 0; i < byCount.size() && i < most; ++i) print(*byCount[i]);
 }
 
+// The sites of steady frames, in plain numbers (they are few: shares would read as zero).
+void printSteadySites(const char* what, const std::vector<AllocCensus::Site>& sites, size_t most) {
+  if (sites.empty()) return;
+  std::vector<const AllocCensus::Site*> order;
+  for (const auto& s : sites) order.push_back(&s);
+  std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->frames > b->frames || (a->frames == b->frames && a->count > b->count); });
+  std::printf("  operator new in the steady frames alone, %s (allocations, frames they were in):\n", what);
+  for (size_t i = 0; i < order.size() && i < most; ++i) {
+    std::printf("    %5llu %5llu  %s\n", static_cast<unsigned long long>(order[i]->count),
+                static_cast<unsigned long long>(order[i]->frames), order[i]->where.c_str());
+    if (!order[i]->callers.empty()) std::printf("                 <- %s\n", order[i]->callers.c_str());
+  }
+}
+
 template <typename T>
 double median(std::vector<T> v) {
   if (v.empty()) return 0;
@@ -394,6 +443,19 @@ void printGrowthAndFigures(double processNet, double frameB, double bare, const 
     std::printf("FIGURE gameplay.new_per_steady_frame %.3f all_play_frames=%.2f 0\n",
                 static_cast<double>(counts->steadyNew) / static_cast<double>(counts->steadyFrames),
                 counts->playFrames ? static_cast<double>(counts->newCalls) / static_cast<double>(counts->playFrames) : 0.0);
+  if (!f.otherPlay.empty()) {
+    // The game's own frames: what the script does between them (its snapshots) is left out.
+    uint64_t steady = 0, made = 0, between = 0;
+    for (const auto& o : f.otherPlay) {
+      steady += o.counts.steadyFrames;
+      made += o.counts.steadyNew - o.counts.steadyNewBetweenFrames;
+      between += o.counts.steadyNewBetweenFrames;
+    }
+    if (steady)
+      std::printf("FIGURE gameplay.new_per_steady_frame_other_play %.3f scripts=%zu,steady_frames=%llu,script_between_frames=%llu 0\n",
+                  static_cast<double>(made) / static_cast<double>(steady), f.otherPlay.size(),
+                  static_cast<unsigned long long>(steady), static_cast<unsigned long long>(between));
+  }
   for (const auto& [balls, us] : f.byBalls) std::printf("FIGURE gameplay.frame_with_%d_balls_in_flight %.1fus - -\n", balls, us);
 }
 
@@ -462,10 +524,12 @@ void printTable() {
                 static_cast<unsigned long long>(counts->p90PerFrame), static_cast<unsigned long long>(counts->maxPerFrame),
                 100.0 * static_cast<double>(counts->framesWithNew) / n);
     if (counts->steadyFrames)
-      std::printf("  in the %llu steady frames (no object or component made or destroyed): operator new %.3f a frame; %llu frames allocate\n",
+      std::printf("  in the %llu steady frames (no object or component made or destroyed): operator new %.3f a frame; %llu frames allocate"
+                  " (%llu allocations between frames)\n",
                   static_cast<unsigned long long>(counts->steadyFrames),
                   static_cast<double>(counts->steadyNew) / static_cast<double>(counts->steadyFrames),
-                  static_cast<unsigned long long>(counts->steadyFramesWithNew));
+                  static_cast<unsigned long long>(counts->steadyFramesWithNew),
+                  static_cast<unsigned long long>(counts->steadyNewBetweenFrames));
     std::printf("  Bullet's own allocator: %.2f a frame\n", static_cast<double>(counts->bulletCalls) / n);
     std::printf("  operator new a frame, by frame stage:");
     for (const auto& st : counts->stages) std::printf("  %s %.2f", st.stage.c_str(), static_cast<double>(st.count) / n);
@@ -475,9 +539,26 @@ void printTable() {
     const double n = static_cast<double>(f.sites->playFrames);
     printSites("operator new", f.sites->sites, n, kSteadySites, kBusySites);
     printSites("Bullet's allocator", f.sites->bulletSites, n, kBulletSites, 0);
-    if (f.sites->steadyFrames)
-      printSites("operator new in the steady frames alone", f.sites->steadySites, static_cast<double>(f.sites->steadyFrames),
-                 kSteadyOnlySites, 0);
+    if (f.sites->steadyFrames) {
+      printSteadySites("in the world's passes", f.sites->steadySites, kSteadyOnlySites);
+      printSteadySites("between frames (script, shell)", f.sites->steadyBetweenSites, kSteadyOnlySites);
+    }
+  }
+  if (!f.otherPlay.empty()) {
+    std::printf("\nSteady frames of other play (content/scripts/playthrough, the same census)\n");
+    std::printf("  operator new in the world's passes, and between frames (the script's snapshots and clicks)\n");
+    std::printf("  %-28s %12s %14s %10s %8s %16s\n", "script", "play frames", "steady frames", "in passes", "frames", "between frames");
+    for (const auto& o : f.otherPlay)
+      std::printf("  %-28s %12llu %14llu %10llu %8llu %16llu\n", o.script.c_str(),
+                  static_cast<unsigned long long>(o.counts.playFrames), static_cast<unsigned long long>(o.counts.steadyFrames),
+                  static_cast<unsigned long long>(o.counts.steadyNew - o.counts.steadyNewBetweenFrames),
+                  static_cast<unsigned long long>(o.counts.steadyFramesWithNewInPasses),
+                  static_cast<unsigned long long>(o.counts.steadyNewBetweenFrames));
+    for (const auto& o : f.otherPlay)
+      if (o.sites && !o.sites->steadySites.empty()) {
+        std::printf("  %s:\n", o.script.c_str());
+        printSteadySites("in the world's passes", o.sites->steadySites, kSteadyOnlySites);
+      }
   }
 
   printGrowthAndFigures(processNet, frameB, bare, counts);

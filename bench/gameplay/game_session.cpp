@@ -182,6 +182,10 @@ SessionResult playInProcess(const SessionOptions& options) {
   };
   game.tearDown = [&](engine::World& world) {
     if (options.census) {
+      // The last frame is judged like the others: a script may end in the middle of play.
+      if (world.objectsCreated() != made || world.objectsDestroyed() != gone || world.componentsCreated() != added ||
+          world.componentsDestroyed() != removed)
+        AllocCensus::markFrameEventful();
       AllocCensus::close();
       AllocCensus::setIdleProbe(nullptr, nullptr);
       world.setStageObserver(nullptr);

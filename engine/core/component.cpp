@@ -29,10 +29,10 @@ void Component::setEnabled(bool on) {
   }
 }
 
-TimerId Component::invoke(double delaySeconds, std::function<void()> fn) {
+TimerId Component::invoke(double delaySeconds, TimerFunction fn) {
   return world().addTimer(this, delaySeconds, -1, std::move(fn));
 }
-TimerId Component::invokeRepeating(double delaySeconds, double intervalSeconds, std::function<void()> fn) {
+TimerId Component::invokeRepeating(double delaySeconds, double intervalSeconds, TimerFunction fn) {
   return world().addTimer(this, delaySeconds, intervalSeconds > 0 ? intervalSeconds : 0, std::move(fn));
 }
 void Component::cancelInvoke(TimerId id) { world().cancelTimer(id); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/contact.h"
+#include "engine/core/inline_function.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
@@ -18,6 +19,8 @@ class Transform;
 class World;
 
 using TimerId = uint64_t;
+// What a timer calls: closures of up to this size are kept in the timer itself (no allocation).
+using TimerFunction = InlineFunction<void(), 128>;
 
 class Component : public Referable {
  public:
@@ -55,8 +58,8 @@ class Component : public Referable {
   virtual void onDestroy() {}
 
   // Timers on game time, owned by this component (gone when it is destroyed).
-  TimerId invoke(double delaySeconds, std::function<void()> fn);
-  TimerId invokeRepeating(double delaySeconds, double intervalSeconds, std::function<void()> fn);
+  TimerId invoke(double delaySeconds, TimerFunction fn);
+  TimerId invokeRepeating(double delaySeconds, double intervalSeconds, TimerFunction fn);
   void cancelInvoke(TimerId id);
   void cancelAllInvokes();
   bool isInvoking() const;

@@ -30,8 +30,9 @@ void GameObject::setActive(bool on) {
 
 void GameObject::propagateActivation(bool becameActive) {
   // Snapshot: hooks may add components (and activate others, which snapshots again).
-  static NestedScratch<Component*> componentScratch;
-  static NestedScratch<GameObject*> childScratch;
+  // A level per step down the hierarchy (a shooter's skeleton is deep).
+  static NestedScratch<Component*> componentScratch(32, 16);
+  static NestedScratch<GameObject*> childScratch(32, 16);
   NestedScratch<Component*>::Lease list(componentScratch);
   for (auto& c : components_) list->push_back(c.get());
   for (Component* c : *list) {

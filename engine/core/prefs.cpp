@@ -94,6 +94,10 @@ bool Prefs::openFile(const std::string& path, std::string* why) {
     close();
     return false;
   }
+  // Every commit is already on the disk in the log (FULL), so closing need not fold the log into
+  // the file: the game's way out skips those flushes, and the next open folds it in, beside the
+  // rest of the start.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr);
   if (rc != SQLITE_OK) return fault(sqlite3_extended_errcode(db_));
@@ -112,6 +116,13 @@ bool Prefs::openFile(const std::string& path, std::string* why) {
     close();
     return false;
   }
+  // A log left by the last close (or a crash) is folded into the file, without waiting for
+  // another process that reads or writes it (what it holds stays in the log until the next time);
+  // the log is written from its start again after that and kept at most this size.
+  sqlite3_exec(db_, "PRAGMA journal_size_limit=1048576;", nullptr, nullptr, nullptr);
+  std::error_code ec;
+  if (const auto logSize = fs::file_size(path + "-wal", ec); !ec && logSize > 0)
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(PASSIVE);", nullptr, nullptr, nullptr);
   if (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
             "ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID;",
             why)) {

@@ -1,6 +1,7 @@
 // The preference store: int, float and text values by key, durable on every set (a burst of sets
 // inside one Batch is durable together, when the batch ends).
-// Backed by one SQLite file in WAL mode, one row per key. A corrupt file is set aside (renamed,
+// Backed by one SQLite file in WAL mode, one row per key; closing leaves the log beside the file
+// (every commit is already on the disk), the next open folds it in. A corrupt file is set aside (renamed,
 // never deleted) with a log line and an empty store starts; a file locked by another process
 // is waited for, then the open fails with a clear line and the file is kept.
 #pragma once

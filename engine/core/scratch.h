@@ -12,6 +12,12 @@ namespace engine {
 template <typename T>
 class NestedScratch {
  public:
+  // A few levels made up front, each with room for `room` items, so that the first leases
+  // (in play) allocate nothing either.
+  explicit NestedScratch(size_t levels = 4, size_t room = 32) {
+    for (size_t i = 0; i < levels; ++i) pool_.emplace_back().reserve(room);
+  }
+
   class Lease {
    public:
     explicit Lease(NestedScratch& s) : s_(s), v_(s.acquire()) {}

@@ -25,15 +25,19 @@ World::World() : id_(++gWorldIds) {
 }
 
 World::~World() {
-  // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
-  for (auto& r : routines_)
-    if (r->handle) r->handle.destroy();
-  routines_.clear();
-  timers_.clear();
-  for (auto& o : objects_)
-    if (!o->parent_) markDestroy(o.get());
-  flushDestroyed();
-  objects_.clear();
+  {
+    // What the last objects write as they go is one burst, durable before the store closes.
+    Prefs::Batch burst(prefs_);
+    // Tear down without calling hooks into half-destroyed game code order: disable, then destroy.
+    for (auto& r : routines_)
+      if (r->handle) r->handle.destroy();
+    routines_.clear();
+    timers_.clear();
+    for (auto& o : objects_)
+      if (!o->parent_) markDestroy(o.get());
+    flushDestroyed();
+    objects_.clear();
+  }
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -131,6 +135,9 @@ void World::loadSceneNow(const std::string& name) {
     return;
   }
   pendingScene_.reset();
+  // A scene load is one burst for the store: what the old scene writes as it goes and what the
+  // new one's awakes set are durable together when the load ends.
+  Prefs::Batch burst(prefs_);
   for (auto& o : objects_)
     if (!o->parent_ && !o->survivesLoads_) markDestroy(o.get());
   flushDestroyed();
@@ -184,6 +191,9 @@ void World::forEachLive(uint8_t hook, Fn&& fn) {
 void World::runStarts() {
   if (startsSeenGeneration_ == generation_ && startsSeenEnables_ == enables_) return;
   const uint64_t generation = generation_, enables = enables_;
+  // The starts of one pass (a scene's first frame: defaults, clocks, first volumes) write as one
+  // burst, durable together when the pass ends.
+  Prefs::Batch burst(prefs_);
   // Starts may add components; those start in this pass too (before any update of theirs).
   // Only the unstarted are walked: the others would be passed over.
   for (size_t i = 0; i < unstarted_.size(); ++i) {
@@ -396,13 +406,13 @@ bool World::isRoutineRunning(RoutineId id) const {
 
 // ---- timers ------------------------------------------------------------------------------
 
-TimerId World::addTimer(Component* owner, double delay, double interval, std::function<void()> fn) {
+TimerId World::addTimer(Component* owner, double delay, double interval, TimerFunction fn) {
   TimerId id = nextTimerId_++;
   timers_.push_back({id, Ref<Component>(owner), owner != nullptr, time_.time + std::max(0.0, delay), interval, std::move(fn)});
   return id;
 }
 
-TimerId World::invokeGlobal(double delaySeconds, std::function<void()> fn) {
+TimerId World::invokeGlobal(double delaySeconds, TimerFunction fn) {
   return addTimer(nullptr, delaySeconds, -1, std::move(fn));
 }
 
@@ -436,8 +446,9 @@ void World::runTimers() {
       it->fn = nullptr;
       continue;
     }
-    // A one-shot's function is moved out rather than copied (a copy may allocate).
-    std::function<void()> fn = it->interval < 0 ? std::move(it->fn) : it->fn;
+    // Called from a copy (a one-shot's is moved out): the call may add timers, and timers_
+    // may move its entries, closures and all, while it runs.
+    TimerFunction fn = it->interval < 0 ? std::move(it->fn) : it->fn;
     if (it->interval < 0) it->fn = nullptr;
     else it->due = std::max(it->due + it->interval, time_.time + (it->interval == 0 ? 1e-9 : 0));
     fn();  // may add timers (timers_ may reallocate; `it` is not used after this)
@@ -542,6 +553,8 @@ void World::applicationFocus(bool f) {
 
 void World::applicationQuit() {
   quit_ = true;
+  // Every component's last save on the way out: one burst.
+  Prefs::Batch burst(prefs_);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
@@ -551,11 +564,13 @@ void World::applicationQuit() {
 }
 
 namespace {
+// Made with the program, not at the first contact of play. A handler may deliver contacts in turn.
+NestedScratch<Ref<Component>> contactScratch;
+
 template <typename Fn>
 void dispatchTo(GameObject& target, Fn&& fn) {
   if (target.destroyPending() || !target.activeInHierarchy()) return;
-  static NestedScratch<Ref<Component>> scratch;  // a handler may deliver contacts in turn
-  NestedScratch<Ref<Component>>::Lease list(scratch);
+  NestedScratch<Ref<Component>>::Lease list(contactScratch);
   for (auto& c : target.components()) list->emplace_back(c.get());
   // Disabled components hear contacts too, so they can switch themselves on in response.
   for (auto& c : *list)

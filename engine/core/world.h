@@ -145,14 +145,14 @@ class World {
   DeviceClock& clock() { return clock_; }
 
   // Engine timers not owned by a component (delayed destruction, tools).
-  TimerId invokeGlobal(double delaySeconds, std::function<void()> fn);
+  TimerId invokeGlobal(double delaySeconds, TimerFunction fn);
 
   // Internal: used by components and the physics layer.
   void dispatchCollisionEnter(GameObject& target, const Contact& c);
   void dispatchCollisionExit(GameObject& target, const Contact& c);
   void dispatchTriggerEnter(GameObject& target, const Contact& c);
   void dispatchTriggerExit(GameObject& target, const Contact& c);
-  TimerId addTimer(Component* owner, double delay, double interval, std::function<void()> fn);
+  TimerId addTimer(Component* owner, double delay, double interval, TimerFunction fn);
   void cancelTimer(TimerId id);
   void cancelTimersOf(const Component* owner);
   bool hasTimersOf(const Component* owner) const;
@@ -186,7 +186,7 @@ class World {
     bool hasOwner;
     double due;
     double interval;  // < 0: once
-    std::function<void()> fn;
+    TimerFunction fn;
   };
   struct RoutineEntry {
     RoutineId id;

@@ -81,7 +81,7 @@ void NetCloth::restLayout(std::vector<Vec3>& out) const {
 }
 
 void NetCloth::resetToRest() {
-  std::vector<Vec3> local;
+  static thread_local std::vector<Vec3> local;  // kept: a net reset in play allocates nothing
   restLayout(local);
   const Transform& t = transform();
   nodes_.resize(local.size());

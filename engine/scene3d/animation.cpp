@@ -31,9 +31,12 @@ void Animation::addClip(ClipPtr c) {
     s.clip = std::move(c);
     s.bound = false;
     s.targets.clear();
+    s.targets.reserve(s.clip->tracks.size());
     return;
   }
   states_.push_back({std::move(c), 1.0f, false, {}});
+  // Room for the targets now, so that binding them at the clip's first play allocates nothing.
+  states_.back().targets.reserve(states_.back().clip->tracks.size());
 }
 
 ClipPtr Animation::clip(const std::string& name) const {

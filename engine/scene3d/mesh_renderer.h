@@ -27,6 +27,10 @@ class MeshRenderer : public SceneComponent {
   const MaterialPtr& sharedMaterial() const { return shared_; }
   // This renderer's own instance: a copy of the shared material (a default lit one when none).
   Material& material();
+  // Allocates now (while the object is being made) the room material() makes its instance in,
+  // shaped like `like` (the shared material when null), so that making the instance in play
+  // allocates nothing. The instance still takes the shared material's values at that time.
+  void reserveInstance(const Material* like = nullptr);
   bool hasMaterialInstance() const { return instance_ != nullptr; }
   // What to draw with: the instance when there is one, else the shared material (may be null).
   const MaterialPtr& drawMaterial() const { return instance_ ? instance_ : shared_; }
@@ -34,6 +38,7 @@ class MeshRenderer : public SceneComponent {
  private:
   MaterialPtr shared_;
   MaterialPtr instance_;
+  MaterialPtr room_;  // see reserveInstance
 };
 
 }  // namespace engine

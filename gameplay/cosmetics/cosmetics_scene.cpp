@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/mesh_renderer.h"
 #include "engine/scene3d/particle_system.h"
 #include "engine/scene3d/scene_registry.h"
 #include "engine/scene3d/trail_renderer.h"
@@ -57,6 +58,9 @@ void RegisterModel(engine::GameObject* model, engine::GameObject* handBall) {
   skin->_GoPlayerLeftBoot = model->findDescendant("LeftBoot");
   skin->_GoPlayerRightBoot = model->findDescendant("RightBoot");
   skin->_GoPlayerBall = handBall ? handBall : model->findDescendant("Ball");
+  // The ball's skin is its own material instance, made when the model first shows (in play).
+  if (engine::GameObject* ball = skin->_GoPlayerBall.get())
+    if (auto* renderer = ball->getComponent<engine::MeshRenderer>()) renderer->reserveInstance();
 }
 
 // A camera riding on the gameplay camera that draws only the swipe layer, after the others and

@@ -21,9 +21,11 @@ namespace stage {
 inline constexpr int kUiLayer = 5;
 
 // Drawing order of the big opaque surfaces (a material's render queue; figures and props keep
-// 0 and come first): the stadium's front, crowd and stands, then the floor under everything.
+// 0 and come first): the stadium's front, crowd and stands, then the floor under everything,
+// and last the stadium's back walls, which everything else stands in front of.
 inline constexpr int kQueueStadiumFront = 10;
 inline constexpr int kQueueFloor = 20;
+inline constexpr int kQueueStadiumBack = 30;
 
 engine::MaterialPtr LitMaterial(const std::string& name, const engine::Color& c, float gloss = 0.2f);
 engine::GameObject* MeshObject(engine::World& w, const std::string& name, engine::GameObject* parent,

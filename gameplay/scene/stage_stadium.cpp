@@ -64,8 +64,14 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
     crowd[i] = std::make_shared<engine::Mesh>();
     crowd[i]->name = "Crowd";
   }
-  auto walls = std::make_shared<engine::Mesh>();
-  walls->name = "Walls";
+  // The back walls, a mesh per side like the stands, apart from the ad boards in front.
+  engine::MeshPtr walls[4];
+  for (engine::MeshPtr& wall : walls) {
+    wall = std::make_shared<engine::Mesh>();
+    wall->name = "Walls";
+  }
+  auto boards = std::make_shared<engine::Mesh>();
+  boards->name = "AdBoards";
 
   // The court runs 28 m along z from the baseline behind the basket, 15 m across.
   const Vec3 c = s.courtCentre;
@@ -78,21 +84,21 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
   // The back wall behind the top tier, all round.
   const float depth = static_cast<float>(s.standTiers) * 0.9f + 0.5f;
   const float wallHeight = static_cast<float>(s.standTiers) * 0.5f + 12.0f;
-  AppendBox(*walls, {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, -(halfZ + depth)), 0, s.wallColor);
-  AppendBox(*walls, {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, halfZ + depth), 0, s.wallColor);
-  AppendBox(*walls, {0.5f, wallHeight, 2 * (halfZ + depth)}, c + Vec3(-(halfX + depth), 0.5f * wallHeight, 0), 0, s.wallColor);
-  AppendBox(*walls, {0.5f, wallHeight, 2 * (halfZ + depth)}, c + Vec3(halfX + depth, 0.5f * wallHeight, 0), 0, s.wallColor);
+  AppendBox(*walls[0], {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, -(halfZ + depth)), 0, s.wallColor);
+  AppendBox(*walls[2], {2 * (halfX + depth), wallHeight, 0.5f}, c + Vec3(0, 0.5f * wallHeight, halfZ + depth), 0, s.wallColor);
+  AppendBox(*walls[3], {0.5f, wallHeight, 2 * (halfZ + depth)}, c + Vec3(-(halfX + depth), 0.5f * wallHeight, 0), 0, s.wallColor);
+  AppendBox(*walls[1], {0.5f, wallHeight, 2 * (halfZ + depth)}, c + Vec3(halfX + depth, 0.5f * wallHeight, 0), 0, s.wallColor);
   // Ad boards two metres out from the lines, in alternating colours.
   const Color ads[3] = {Color::hex(0xE84A27), Color::hex(0x1B3A6B), Color::hex(0xF2B134)};
   const float boardX = 7.5f + 2.0f, boardZ = 14.0f + 2.0f;
   int n = 0;
   for (float z = -boardZ + 2; z <= boardZ - 2; z += 4, ++n) {
-    AppendBox(*walls, {0.15f, 0.9f, 3.9f}, c + Vec3(-boardX, 0.45f, z), 0, ads[n % 3]);
-    AppendBox(*walls, {0.15f, 0.9f, 3.9f}, c + Vec3(boardX, 0.45f, z), 0, ads[(n + 1) % 3]);
+    AppendBox(*boards, {0.15f, 0.9f, 3.9f}, c + Vec3(-boardX, 0.45f, z), 0, ads[n % 3]);
+    AppendBox(*boards, {0.15f, 0.9f, 3.9f}, c + Vec3(boardX, 0.45f, z), 0, ads[(n + 1) % 3]);
   }
   for (float x = -boardX + 2; x <= boardX - 2; x += 4, ++n) {
-    AppendBox(*walls, {3.9f, 0.9f, 0.15f}, c + Vec3(x, 0.45f, boardZ), 0, ads[n % 3]);
-    AppendBox(*walls, {3.9f, 0.9f, 0.15f}, c + Vec3(x, 0.45f, -boardZ), 0, ads[(n + 2) % 3]);
+    AppendBox(*boards, {3.9f, 0.9f, 0.15f}, c + Vec3(x, 0.45f, boardZ), 0, ads[n % 3]);
+    AppendBox(*boards, {3.9f, 0.9f, 0.15f}, c + Vec3(x, 0.45f, -boardZ), 0, ads[(n + 2) % 3]);
   }
 
   // Floodlight panels high on the walls, drawn unlit so they glow.
@@ -112,15 +118,19 @@ void BuildStadium(engine::World& w, const StageConfig& s, SideControlParts& part
   auto unlit = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());
   unlit->name = "ArenaLights";
   MeshObject(w, "ArenaLights", parts.stadium, lights, unlit, {0, 0, 0}, {0, 0, 0}, false);
-  // One look, three drawing orders: the boards in front first, then the crowd, then the stands
-  // they sit on, so a software rasterizer shades what is hidden behind them as little as it can.
+  // One look, four drawing orders: the boards in front first, then the crowd, then the stands
+  // they sit on, and the back walls after the floor, so a software rasterizer shades what is
+  // hidden behind them as little as it can.
   auto white = LitMaterial("Stadium", Color::white(), 0.05f);
   auto inOrder = [&](int queue) {
     auto m = std::make_shared<engine::Material>(*white);
     m->renderQueue = queue;
     return m;
   };
-  MeshObject(w, "Walls", parts.stadium, walls, inOrder(kQueueStadiumFront), {0, 0, 0}, {0, 0, 0}, false);
+  MeshObject(w, "AdBoards", parts.stadium, boards, inOrder(kQueueStadiumFront), {0, 0, 0}, {0, 0, 0}, false);
+  auto wallsLook = inOrder(kQueueStadiumBack);
+  for (int i = 0; i < 4; ++i)
+    MeshObject(w, "Walls " + std::to_string(i + 1), parts.stadium, walls[i], wallsLook, {0, 0, 0}, {0, 0, 0}, false);
   auto crowdLook = inOrder(kQueueStadiumFront + 1), standsLook = inOrder(kQueueStadiumFront + 2);
   for (int i = 0; i < 4; ++i) {
     const std::string side = " " + std::to_string(i + 1);

@@ -138,8 +138,9 @@ void BBFlickItemHandler::ChecktoLoadLevels() {
   engine::Ref<BBFlickItemHandler> self(this);
   Callback callback = ControlCallBack;
   engine::Ref<DestroyAfterFadeOut> fade = _destroyAfterFadeOut;
-  world().invokeGlobal(InTimeAttack() ? kTimeAttackLevelDelay : kArcadeLevelDelay,
-                       [self, callback, fade] { LoadNextLevelNow(self, callback, fade); });
+  auto load = [self, callback, fade] { LoadNextLevelNow(self, callback, fade); };
+  static_assert(engine::TimerFunction::kFitsInline<decltype(load)>, "kept in the timer, not on the heap");
+  world().invokeGlobal(InTimeAttack() ? kTimeAttackLevelDelay : kArcadeLevelDelay, std::move(load));
 }
 
 void BBFlickItemHandler::LoadNextLevelNow(const engine::Ref<BBFlickItemHandler>& self, const Callback& callback,

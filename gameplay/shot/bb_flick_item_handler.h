@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/inline_function.h"
 #include "engine/core/ref.h"
 #include "gameplay/shot/game_enums.h"
 
@@ -21,8 +22,9 @@ class DestroyAfterFadeOut;
 
 class BBFlickItemHandler : public engine::Component {
  public:
-  // The return-control callback that BBGameManager registers on every ball.
-  using Callback = std::function<void(ePlayerState)>;
+  // The return-control callback that BBGameManager registers on every ball (its closure is
+  // kept inside: copying it, as every shot's end does, allocates nothing).
+  using Callback = engine::InlineFunction<void(ePlayerState), 32>;
 
   // The handler of the ball created last (the template's own before any ball exists).
   static engine::Ref<BBFlickItemHandler> _sinstance;

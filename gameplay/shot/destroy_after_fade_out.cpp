@@ -6,6 +6,11 @@
 
 DestroyAfterFadeOut::DestroyAfterFadeOut() = default;
 
+void DestroyAfterFadeOut::PrepareInstance() {
+  // Shaped like the material the ball wears once it fades.
+  if (engine::MeshRenderer* renderer = _BallRender.get()) renderer->reserveInstance(_BallTransparentMaterial.get());
+}
+
 void DestroyAfterFadeOut::start() {
   engine::MeshRenderer* renderer = _BallRender.get();
   if (!renderer) return;
@@ -14,7 +19,7 @@ void DestroyAfterFadeOut::start() {
     _BallTransparentMaterial->mainTexture = mObjectTexture;
     renderer->setSharedMaterial(_BallTransparentMaterial);
   }
-  renderer->material();  // makes the renderer's own instance
+  renderer->material();  // makes the renderer's own instance (in the room PrepareInstance made)
   mBallMaterialInstance = renderer->drawMaterial();
   mIsFading = true;
 }

@@ -24,6 +24,11 @@ class DestroyAfterFadeOut : public engine::Component {
   engine::Color mBallColor{1, 1, 1, 1};
   engine::TexturePtr mObjectTexture;
 
+  // Has the renderer allocate, while the ball is being made, the room of the material instance
+  // its fade will wear, so that the floor contact that starts the fade allocates nothing (call
+  // once the fields are set).
+  void PrepareInstance();
+
   bool _CanDestroyImmediate() const { return mbCanDestroyImmediate; }
   void _CanDestroyImmediate(bool value) { mbCanDestroyImmediate = value; }
 

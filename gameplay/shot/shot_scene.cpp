@@ -49,6 +49,7 @@ engine::GameObject* BuildBall(engine::World& world, engine::GameObject* parent, 
   auto* fade = ball->addComponent<DestroyAfterFadeOut>();
   fade->_BallTransparentMaterial = look.fadeOut;
   fade->_BallRender = renderer;
+  fade->PrepareInstance();
   fade->setEnabled(false);
   auto* handler = ball->addComponent<BBFlickItemHandler>();
   handler->_destroyAfterFadeOut = fade;

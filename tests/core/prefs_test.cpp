@@ -155,3 +155,34 @@ TEST(Prefs, AMissingDirectoryIsAClearError) {
   EXPECT_FALSE(p.open("/nonexistent-dir-hv/prefs.db", &why));
   EXPECT_FALSE(why.empty());
 }
+
+TEST(Prefs, ClosingLeavesTheLogAndTheNextOpenFoldsItIn) {
+  TempDir d;
+  const std::string file = (d.path / "prefs.db").string();
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    for (int i = 1; i <= 20; ++i) p.setInt("Coins", i);
+    p.setString("Name", "Ada");
+  }
+  // The close wrote nothing more: the sets are in the log, durable since each returned.
+  ASSERT_TRUE(fs::exists(file + "-wal"));
+  EXPECT_GT(fs::file_size(file + "-wal"), 0u);
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.getInt("Coins"), 20);
+    EXPECT_EQ(p.getString("Name"), "Ada");
+    p.setInt("Coins", 21);
+  }
+  // Folded in at the open: the file alone (log set aside) holds what was set before it.
+  const fs::path copy = d.path / "copy.db";
+  fs::copy_file(file, copy);
+  Prefs alone;
+  ASSERT_TRUE(alone.open(copy.string()));
+  EXPECT_EQ(alone.getInt("Coins"), 20);
+  EXPECT_EQ(alone.getString("Name"), "Ada");
+  Prefs p;
+  ASSERT_TRUE(p.open(file));
+  EXPECT_EQ(p.getInt("Coins"), 21);
+}

@@ -173,3 +173,64 @@ TEST(Routines, RealSecondsRunWhileTimeIsStopped) {
   w.step(0.02f);
   EXPECT_TRUE(h->realDone);
 }
+
+namespace {
+// Counts the live copies of itself, so a test can see when a timer's closure is gone.
+struct LiveCount {
+  int* live;
+  explicit LiveCount(int* l) : live(l) { ++*live; }
+  LiveCount(const LiveCount& o) : live(o.live) { ++*live; }
+  LiveCount(LiveCount&& o) noexcept : live(o.live) { ++*live; }
+  ~LiveCount() { --*live; }
+};
+}  // namespace
+
+TEST(Timers, ClosuresKeptInTheTimerRunOnceAndAreDestroyedAfterTheirCall) {
+  World w;
+  auto* h = w.createObject("H")->addComponent<Host>();
+  int live = 0, calls = 0, liveDuringCall = -1;
+  Ref<Host> self(h);
+  std::string word = "kept";
+  auto closure = [count = LiveCount(&live), self, word, &calls, &liveDuringCall, &live] {
+    ++calls;
+    liveDuringCall = live;
+    EXPECT_TRUE(self);
+    EXPECT_EQ(word, "kept");
+  };
+  static_assert(TimerFunction::kFitsInline<decltype(closure)>);
+  h->invoke(0.05, std::move(closure));
+  EXPECT_EQ(live, 2);  // the timer's and the moved-from lambda's
+  for (int i = 0; i < 10; ++i) w.step(0.02f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(liveDuringCall, 2);  // the timer's copy is alive while it runs
+  EXPECT_EQ(live, 1);            // and gone after: only the moved-from lambda is left
+  EXPECT_FALSE(h->isInvoking());
+}
+
+TEST(Timers, ARepeatingClosureLivesUntilCancelledAndOneThatAddsTimersKeepsItsCaptures) {
+  World w;
+  auto* h = w.createObject("H")->addComponent<Host>();
+  int live = 0, ticks = 0;
+  TimerId rep = h->invokeRepeating(0.02, 0.02, [count = LiveCount(&live), &ticks] { ++ticks; });
+  for (int i = 0; i < 5; ++i) w.step(0.02f);
+  EXPECT_EQ(ticks, 5);
+  EXPECT_EQ(live, 1);  // only the timer's own closure, between its calls
+  h->cancelInvoke(rep);
+  w.step(0.02f);
+  EXPECT_EQ(ticks, 5);
+  EXPECT_EQ(live, 0);
+
+  // A timer that adds many timers while it runs (the list moves its entries) still reads its
+  // captures whole after they were added.
+  std::string text(40, 'x');
+  std::string seen;
+  int added = 0;
+  h->invoke(0, [h, text, &seen, &added] {
+    for (int i = 0; i < 300; ++i) h->invoke(1.0, [&added] { ++added; });
+    seen = text;
+  });
+  w.step(0.02f);
+  EXPECT_EQ(seen, text);
+  for (int i = 0; i < 60; ++i) w.step(0.02f);
+  EXPECT_EQ(added, 300);
+}

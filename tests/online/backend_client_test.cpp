@@ -340,3 +340,28 @@ TEST(BackendClient, BackendsThatRefuseHangOrAnswerNonsenseAreFailuresNotSuccesse
   EXPECT_TRUE(o.error->isNetwork());
   EXPECT_FALSE(c.reachable());
 }
+
+TEST(BackendClient, AfterFinishEveryCallFailsAsOfflineUntilConfiguredAgain) {
+  LiveServer live;
+  BackendClient c;
+  c.configure(live.url(), "device-finish-1");
+  LogIn(c);
+  ASSERT_TRUE(c.hasBackend());
+  c.finish();
+  EXPECT_FALSE(c.hasBackend());
+  EXPECT_EQ(c.pending(), 0u);
+  Outcome<AccountInfo> account;
+  c.GetAccountInfo(account.done(), account.fail());
+  std::optional<engine::net::HttpResponse> put;
+  c.Put(live.url() + "/anything", "{}", false, [&](const engine::net::HttpResponse& r) { put = r; });
+  ASSERT_TRUE(Drain(c));
+  EXPECT_FALSE(account.value);
+  ASSERT_TRUE(account.error);
+  EXPECT_EQ(account.error->error, "NoBackend");
+  ASSERT_TRUE(put);
+  EXPECT_FALSE(put->ok());
+  // A session that starts again in the same process reaches the backend as before.
+  c.configure(live.url(), "device-finish-1");
+  EXPECT_TRUE(c.hasBackend());
+  EXPECT_FALSE(LogIn(c).playerId.empty());
+}

@@ -27,7 +27,9 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
     float fraction;
     btVector3 point, normal;
   };
-  TriggerSweep(const WorldImpl& w, const btCollisionObject* self) : impl(w), me(self) {
+  TriggerSweep(const WorldImpl& w, const btCollisionObject* self, std::vector<Hit>& kept)
+      : impl(w), me(self), hits(kept) {
+    hits.clear();
     m_collisionFilterGroup = group::kDynamic;
     m_collisionFilterMask = group::kTrigger;
   }
@@ -49,7 +51,7 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
   }
   const WorldImpl& impl;
   const btCollisionObject* me;
-  std::vector<Hit> hits;
+  std::vector<Hit>& hits;  // a kept list (sweeps do not nest)
 };
 
 // The deepest point of every pair of parts of two objects within a distance of each other.
@@ -104,8 +106,20 @@ bool convexParts(const Record& r, std::vector<Part>& out) {
 }
 
 // Gaps between every part of two convex records by GJK alone: a trigger only needs in or out.
+// Working lists of the trigger scan, per thread (the world's thread); given room with the world.
+struct ContactScratch {
+  std::vector<Part> a, b;
+  std::vector<OverlapTest::Touch> touches;
+  std::vector<TriggerSweep::Hit> hits;
+};
+ContactScratch& contactScratch() {
+  static thread_local ContactScratch s;
+  return s;
+}
+
 bool convexTouches(const Record& r0, const Record& r1, float within, std::vector<OverlapTest::Touch>& out) {
-  static thread_local std::vector<Part> a, b;
+  std::vector<Part>& a = contactScratch().a;
+  std::vector<Part>& b = contactScratch().b;
   if (!convexParts(r0, a) || !convexParts(r1, b)) return false;
   for (const Part& pa : a)
     for (const Part& pb : b) {
@@ -368,7 +382,7 @@ void WorldImpl::scanTriggers() {
             it->second.seenScan = scanId;
       continue;
     }
-    static thread_local std::vector<OverlapTest::Touch> touchScratch;
+    std::vector<OverlapTest::Touch>& touchScratch = contactScratch().touches;
     touchScratch.clear();
     OverlapTest test(o0, touchScratch);
     if (!convexTouches(*r0, *r1, kTriggerStay, test.touches)) {
@@ -410,7 +424,7 @@ void WorldImpl::sweepTriggers(Record& r) {
   btTransform from = r.preStep;
   const btTransform& to = r.object->getWorldTransform();
   from.setBasis(to.getBasis());
-  TriggerSweep sweep(*this, r.object.get());
+  TriggerSweep sweep(*this, r.object.get(), contactScratch().hits);
   dyn->convexSweepTest(shape, from, to, sweep, 0.0f);
   if (sweep.hits.empty()) return;
   std::sort(sweep.hits.begin(), sweep.hits.end(),
@@ -483,6 +497,14 @@ void WorldImpl::dispatchEvents() {
     if (!first || !second) continue;  // a handler may have destroyed one at once
     deliver(e.type, *second, Contact{&first->gameObject(), first.get(), second.get(), e.point, -normal, vFirst - vSecond});
   }
+}
+
+void WorldImpl::reserveContactScratch() {
+  ContactScratch& s = contactScratch();
+  s.a.reserve(16);
+  s.b.reserve(16);
+  s.touches.reserve(16);
+  s.hits.reserve(16);
 }
 
 }  // namespace engine::detail

@@ -23,27 +23,40 @@ WorldImpl::WorldImpl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dyn->setGravity(toBt(gravity));
   // Room for the spares kept between steps, so that keeping one allocates nothing in play.
-  sparePairs.reserve(64);
-  spareIgnores.reserve(32);
-  spareRecords.reserve(32);
+  sparePairs.reserve(256);
+  spareIgnores.reserve(256);
+  spareRecords.reserve(2 * kSpareRecords);
   dirtyOwners.reserve(32);
   events.reserve(64);
   eventBatch.reserve(64);
-  wantedGroups.reserve(64);
+  wantedGroups.reserve(1024);
   staleScratch.reserve(16);
   groupScratch.reserve(16);
   shapeScratch.reserve(16);
+  netsJumped.reserve(8);
   // A few spare nodes made now, so the first pairs, ignores and records of play take one too.
+  records.reserve(64);
+  wanted.reserve(1024);
+  ignores.reserve(64);  // its order reaches nothing: lookups, and a walk that only gives nodes back
+  recordList.reserve(64);
+  reserveContactScratch();
   {
-    PairMap made;
+    PairMap made(&pairPool);
     IgnoreSet madeIgnores;
     RecordMap madeRecords;
     for (uint64_t i = 0; i < 16; ++i) {
       sparePairs.push_back(made.extract(made.emplace(PairKey(i, i + 1), PairState{}).first));
       spareIgnores.push_back(madeIgnores.extract(madeIgnores.insert(PairKey(i, i + 1)).first));
     }
-    for (int i = 0; i < 8; ++i)
-      spareRecords.push_back(madeRecords.extract(madeRecords.emplace(nullptr, std::make_unique<Record>()).first));
+    // Enough that the scene's own records leave plenty for play (balls in flight at once).
+    for (int i = 0; i < kSpareRecords; ++i) {
+      auto record = std::make_unique<Record>();
+      // Room for a record of a few colliders (a ball, a ring): taking this spare allocates nothing.
+      record->colliders.reserve(4);
+      record->childCollider.reserve(4);
+      record->shapes.reserve(4);
+      spareRecords.push_back(madeRecords.extract(madeRecords.emplace(nullptr, std::move(record)).first));
+    }
   }
   // Only moving things need new bounds each step; what the game moves is made kinematic.
   dyn->setForceUpdateAllAabbs(false);

@@ -14,8 +14,10 @@
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -202,6 +204,7 @@ struct WorldImpl {
   void scanTriggers();
   void sweepTriggers(Record& r);
   void dispatchEvents();
+  void reserveContactScratch();
   void dropPairsOf(const Collider* c);
   bool pairCollidable(const PairState& p) const;
 
@@ -240,13 +243,22 @@ struct WorldImpl {
   // Records given up, emptied, kept with their map nodes for the next ones: a ball that joins
   // the physics on its flick takes one instead of allocating.
   std::vector<RecordMap::node_type> spareRecords;
+  static constexpr int kSpareRecords = 64;  // made with the world
   using IgnoreSet = std::unordered_set<PairKey, PairKeyHash>;
   IgnoreSet ignores;
   std::vector<IgnoreSet::node_type> spareIgnores;
   std::unordered_set<const void*> refusedMeshWarned;
 
-  using PairMap = std::unordered_map<PairKey, PairState, PairKeyHash>;
-  PairMap pairs;
+  // The pair map's memory (buckets and nodes) comes from room made with the world: the first
+  // time play reaches a new number of touching pairs, the map grows its buckets as it always
+  // has (the same sizes at the same moments, so the same order of pairs) without a heap
+  // allocation. Past the room it falls back to the heap.
+  static constexpr size_t kPairRoom = 64 * 1024;
+  std::unique_ptr<std::byte[]> pairRoom = std::make_unique<std::byte[]>(kPairRoom);
+  std::pmr::monotonic_buffer_resource pairArena{pairRoom.get(), kPairRoom};
+  std::pmr::unsynchronized_pool_resource pairPool{&pairArena};
+  using PairMap = std::pmr::unordered_map<PairKey, PairState, PairKeyHash>;
+  PairMap pairs{&pairPool};
   std::vector<PairMap::node_type> sparePairs;  // nodes of ended pairs, for the next new ones
 
   // realize's working lists, kept so that rebuilding a record allocates only what Bullet needs.
@@ -267,6 +279,14 @@ struct WorldImpl {
   int eventSeq = 0;
 
   std::vector<std::unique_ptr<NetSim>> netSims;
+  // A net's simulation given up (its body freed), kept with its lists' room for the next one
+  // built: a basket moved to the next level has its net rebuilt there without allocating.
+  std::unique_ptr<NetSim> spareNet;
+  std::vector<Vec3> netLocal;          // buildNet's working lists
+  std::vector<btVector3> netPoints;
+  std::vector<btScalar> netMasses;
+  std::vector<NetCloth*> netsJumped;   // readNetPoses'
+
   std::unordered_map<uint64_t, std::unique_ptr<Proxy>> proxies;
   // Sphere shapes for the shadows, by radius: the net's distance cache is kept per shape, so a
   // new ball of the same size finds it warm.

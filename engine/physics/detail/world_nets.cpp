@@ -31,10 +31,23 @@ Vec3 netMiddle(const NetSim& s) { return s.toPos + s.toRot * Vec3(0, -0.5f * s.n
 }  // namespace
 
 void WorldImpl::buildNet(NetCloth* n) {
-  auto sim = std::make_unique<NetSim>();
+  std::unique_ptr<NetSim> sim;
+  if (spareNet) {
+    // A fresh simulation in the spare's memory: default values, its lists emptied with their room.
+    sim = std::move(spareNet);
+    std::vector<int> pinned = std::move(sim->pinned);
+    std::vector<btVector3> pinnedLocal = std::move(sim->pinnedLocal);
+    *sim = NetSim();
+    pinned.clear();
+    pinnedLocal.clear();
+    sim->pinned = std::move(pinned);
+    sim->pinnedLocal = std::move(pinnedLocal);
+  } else {
+    sim = std::make_unique<NetSim>();
+  }
   sim->net = n;
   const NetCloth::Shape& shape = n->shape();
-  std::vector<Vec3> local;
+  std::vector<Vec3>& local = netLocal;
   n->restLayout(local);
   const Transform& t = n->transform();
   sim->fromPos = sim->toPos = t.position();
@@ -44,8 +57,10 @@ void WorldImpl::buildNet(NetCloth* n) {
     log::warningf("NetCloth on '{}' has a non-finite pose; it hangs still", n->gameObject().name());
     return;
   }
-  std::vector<btVector3> x(local.size());
-  std::vector<btScalar> m(local.size(), 1.0f);
+  std::vector<btVector3>& x = netPoints;
+  x.resize(local.size());
+  std::vector<btScalar>& m = netMasses;
+  m.assign(local.size(), 1.0f);
   for (size_t i = 0; i < local.size(); ++i) x[i] = toBt(sim->toPos + sim->toRot * (local[i] * sim->scale));
   sim->body = std::make_unique<btSoftBody>(&dyn->getWorldInfo(), static_cast<int>(x.size()), x.data(), m.data());
   btSoftBody& sb = *sim->body;
@@ -80,11 +95,18 @@ void WorldImpl::buildNet(NetCloth* n) {
 void WorldImpl::destroyNet(NetSim* s) {
   if (s->body) dyn->removeSoftBody(s->body.get());
   if (s->net && s->net->sim_ == s) s->net->sim_ = nullptr;
-  std::erase_if(netSims, [s](const std::unique_ptr<NetSim>& p) { return p.get() == s; });
+  for (auto& p : netSims)
+    if (p.get() == s) {
+      p->body.reset();
+      p->net = nullptr;
+      spareNet = std::move(p);
+    }
+  std::erase_if(netSims, [](const std::unique_ptr<NetSim>& p) { return !p; });
 }
 
 void WorldImpl::readNetPoses() {
-  std::vector<NetCloth*> jumped;
+  std::vector<NetCloth*>& jumped = netsJumped;
+  jumped.clear();
   for (auto& s : netSims) {
     if (!s->body) continue;
     const Transform& t = s->net->transform();

@@ -14,13 +14,15 @@ namespace engine::render {
 
 int MeshPass::variantOf(const Surface& s, bool shadows, bool fog) {
   bool unlit = s.lighting == Lighting::Unlit;
-  return (s.cutoff >= 0 ? 1 : 0) | (shadows && !unlit ? 2 : 0) | (fog ? 4 : 0) | (static_cast<int>(s.lighting) << 3);
+  return (s.cutoff >= 0 ? 1 : 0) | (shadows && !unlit ? 2 : 0) | (fog ? 4 : 0) | (static_cast<int>(s.lighting) << 3) |
+         (s.doubleSided && !unlit ? kDoubleSidedBit : 0);
 }
 
 bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error) {
-  char defines[160];
-  std::snprintf(defines, sizeof defines, "%s%s%s#define LIGHTING %d\n", (variant & 1) ? "#define CUTOUT 1\n" : "",
-                (variant & 2) ? "#define SHADOWS 1\n" : "", (variant & 4) ? "#define FOG 1\n" : "", variant >> 3);
+  char defines[192];
+  std::snprintf(defines, sizeof defines, "%s%s%s%s#define LIGHTING %d\n", (variant & 1) ? "#define CUTOUT 1\n" : "",
+                (variant & 2) ? "#define SHADOWS 1\n" : "", (variant & 4) ? "#define FOG 1\n" : "",
+                (variant & kDoubleSidedBit) ? "#define DOUBLE_SIDED 1\n" : "", (variant & 31) >> 3);
   if (!sp.program.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, shared_->es, error, defines))
     return false;
   GLuint p = sp.program.id();

@@ -43,9 +43,12 @@ class MeshPass {
     GLint viewProj, shadowMatrix, uvTransform, texture, shadowMap, shadowStrength, toLight, lightColor,
         ambientSky, ambientGround, cameraPos, cutoff, glossSpec, emission, rim, fog, fogColor;
   };
-  // The surface program in its variants: cut-out or not, shadowed or not, fogged or not, and
-  // lit, unlit or rim lit (index: cutout | shadows << 1 | fog << 2 | lighting << 3).
-  static constexpr int kVariants = 24;
+  // The surface program in its variants: cut-out or not, shadowed or not, fogged or not, lit,
+  // unlit or rim lit, and lit on both faces or not (index: cutout | shadows << 1 | fog << 2 |
+  // lighting << 3 | double-sided << 5; unlit ones are never double-sided, their look needs no
+  // normal).
+  static constexpr int kDoubleSidedBit = 32;
+  static constexpr int kVariants = 64;
   struct SurfaceProgram {
     GlProgram program;
     Uniforms u{};

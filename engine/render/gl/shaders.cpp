@@ -21,7 +21,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vShadow;
+out vec3 vShadow;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -33,7 +33,8 @@ void main() {
   vWorld = world.xyz;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor * aTint;
-  vShadow = uShadowMatrix * world;
+  // The light's projection is orthographic: w is 1, so the fragment needs no divide.
+  vShadow = (uShadowMatrix * world).xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -43,7 +44,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -62,7 +63,7 @@ layout(location = 0) out vec4 fragColor;
 
 #ifdef SHADOWS
 float shadowLight() {
-  vec3 p = vShadow.xyz / vShadow.w;
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One tap of the hardware 2x2 compare on a coarse map: the same soft edge as several taps on
   // a fine map, at a quarter of the sampling a software rasterizer pays per pixel.
@@ -71,7 +72,7 @@ float shadowLight() {
 #endif
 
 // Built in variants (defines): CUTOUT discards, SHADOWS samples the map, FOG blends the
-// distance, LIGHTING 0 lit / 1 unlit / 2 rim lit. A software rasterizer runs every branch of a
+// distance, DOUBLE_SIDED lights back faces, LIGHTING 0 lit / 1 unlit / 2 rim lit. A software rasterizer runs every branch of a
 // shader, so what a surface does not use is left out rather than skipped at run time.
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
@@ -82,7 +83,11 @@ void main() {
   vec3 color = base.rgb;
 #if LIGHTING != 1
   vec3 n = normalize(vNormal);
+#ifdef DOUBLE_SIDED
+  // Only surfaces drawn without culling see their back faces (a software rasterizer pays for
+  // the flip in every pixel of the surfaces that never need it).
   if (!gl_FrontFacing) n = -n;
+#endif
   float ndl = max(dot(n, uToLight), 0.0);
 #ifdef SHADOWS
   float lit = 1.0 - uShadowStrength * (1.0 - shadowLight());
