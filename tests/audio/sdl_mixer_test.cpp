@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -25,6 +26,29 @@ bool within(double seconds, const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return done();
+}
+
+bool mixerLibraryMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libSDL2_mixer") != std::string::npos) return true;
+  return false;
+}
+
+// A run that never opens the audio device (offscreen, headless) never maps SDL_mixer and the
+// libraries it brings; the first open loads it. (Declared first: it needs a process in which
+// no mixer has opened yet, as each test has under ctest.)
+TEST(SdlMixerLoading, TheLibraryIsLoadedWhenTheDeviceFirstOpens) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_FALSE(mixerLibraryMapped());
+  std::string error;
+  auto mixer = SdlMixer::open({}, error);
+  ASSERT_NE(mixer, nullptr) << error;
+  EXPECT_TRUE(mixerLibraryMapped());
+  ClipPtr click = std::make_shared<AudioClip>("Click", 1, std::vector<float>(4410, 0.25f));
+  VoiceId voice = mixer->play(click, 1.0f, false);
+  EXPECT_NE(voice, 0u) << "a clip plays through the loaded calls";
+  EXPECT_TRUE(within(2.0, [&] { return !mixer->isPlaying(voice); })) << "and reaches its end";
 }
 
 class SdlMixerTest : public ::testing::Test {

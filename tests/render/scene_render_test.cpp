@@ -157,6 +157,36 @@ TEST_F(SceneRenderTest, SurfacesNoShadowCanReachAreDrawnWithoutTheLookupAndLookT
   EXPECT_NEAR(wallLum, meanLuminance(off, wallPx), 0.01f) << "the wall looks as it does without any shadow";
 }
 
+// The renderer lets the shader compiler go after a frame that linked programs; a surface
+// variant first needed later is linked with the compiler brought back, and draws the same as
+// in a renderer that linked it alongside the first.
+TEST_F(SceneRenderTest, AVariantLinkedAfterTheCompilerWasLetGoDrawsLikeOneLinkedAtOnce) {
+  addCamera({0, 0, -6}, {0, 0, 0});
+  addLight({1, -0.5f, 0.3f}, 0);
+  addMesh("Ball", meshes::sphere(1.0f, 32, 20), std::make_shared<Material>(ShaderKind::Lit, Color::white()),
+          {-1.2f, 0, 0});
+  render();  // links the lit variant; the frame's end lets the compiler go
+  const Color orange(1.0f, 0.5f, 0.0f);
+  addMesh("Card", meshes::quad(1.2f, 1.2f), std::make_shared<Material>(ShaderKind::Unlit, orange), {1.2f, 0, 0});
+  Picture late = render();  // the unlit variant, linked now
+  keep(late, "variant_after_release");
+  auto isOrange = [](Rgba8 c) { return c.r > 240 && c.g > 120 && c.g < 135 && c.b < 10; };
+  EXPECT_GT(countPixels(late, isOrange), 2000) << "the unlit card is drawn";
+
+  std::string error;
+  renderer_ = GlRenderer::create(error);
+  ASSERT_TRUE(renderer_) << error;
+  Picture once = render();  // both variants linked in this one frame
+  ASSERT_EQ(once.width(), late.width());
+  ASSERT_EQ(once.height(), late.height());
+  int differ = 0;
+  for (int y = 0; y < late.height(); ++y)
+    for (int x = 0; x < late.width(); ++x) {
+      differ += !(pixelAt(late, x, y) == pixelAt(once, x, y));
+    }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(SceneRenderTest, LitSphereIsBrighterOnTheSideFacingTheLight) {
   Camera* cam = addCamera({0, 0, -6}, {0, 0, 0});
   addLight({1, 0, 0.3f}, 0);  // travelling right: the left side faces the light

@@ -33,7 +33,17 @@ GLuint compile(GLenum type, const char* body, bool es, const char* defines, std:
   return s;
 }
 
+bool linkedSinceRelease = false;
+
 }  // namespace
+
+void GlProgram::releaseCompilerIfUsed() {
+  if (!linkedSinceRelease) return;
+  linkedSinceRelease = false;
+  // ES has it from 2.0; desktop GL from 4.1 or with the ES2 compatibility extension.
+  if (glapi::isEs() || glapi::version() >= 41 || glapi::hasExtension("GL_ARB_ES2_compatibility"))
+    glReleaseShaderCompiler();
+}
 
 GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
@@ -42,6 +52,7 @@ GlProgram::~GlProgram() {
 bool GlProgram::build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error,
                       const char* defines) {
   std::string log;
+  linkedSinceRelease = true;
   GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, es, defines, log);
   if (!vs) {
     error = std::string(name) + " vertex shader: " + log;

@@ -20,6 +20,11 @@ class GlProgram {
   bool build(const char* name, const char* vertexBody, const char* fragmentBody, bool es, std::string& error,
              const char* defines = "");
   GLuint id() const { return id_; }
+  // Lets the GL's shader compiler go when a program was linked since the last call: under Mesa
+  // its library of built-in functions stays in memory after a link (some 6 MiB) until this.
+  // A later link brings it back (a few milliseconds under a software rasterizer), so it is
+  // called once a frame, after the frame's links, not after each one.
+  static void releaseCompilerIfUsed();
   GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
   void use() const { glUseProgram(id_); }
 

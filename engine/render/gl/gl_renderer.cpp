@@ -220,6 +220,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
   m.stats.gpuMilliseconds = m.timer.lastMilliseconds();
   m.lastTarget = target;
   m.rendered = true;
+  GlProgram::releaseCompilerIfUsed();
   // Copies of freed meshes and textures are let go now and then, not every frame.
   if (++m.frames % 120 == 0) {
     m.shared.meshes.sweep();

@@ -49,17 +49,11 @@ bool MeshPass::init(GlShared& shared, int shadowMapSize, std::string& error) {
   // shader at all fails here, with the compiler's message.
   if (!buildSurface(variants_[0], 0, error)) return false;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, shared.es, error)) return false;
-  if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared.es, error)) return false;
   if (!shadow_.init(shadowMapSize)) {
     error = "the shadow map's framebuffer is incomplete";
     return false;
   }
   depthViewProj_ = depth_.uniform("uLightViewProj");
-  bdInvViewProj_ = backdrop_.uniform("uInvViewProj");
-  bdTop_ = backdrop_.uniform("uTop");
-  bdHorizon_ = backdrop_.uniform("uHorizon");
-  bdBottom_ = backdrop_.uniform("uBottom");
-  bdDetail_ = backdrop_.uniform("uDetail");
   glGenVertexArrays(1, &emptyVao_);
   return true;
 }
@@ -186,7 +180,27 @@ bool MeshPass::renderShadows(const RenderFrame& frame, const ViewContext& first)
   return true;
 }
 
+bool MeshPass::ensureBackdrop() {
+  // Linked on the first view that clears to the backdrop (many scenes never do), like the
+  // surface variants; a failure is said once and the backdrop left out.
+  if (backdrop_.id()) return true;
+  if (backdropFailed_) return false;
+  std::string error;
+  if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, shared_->es, error)) {
+    backdropFailed_ = true;
+    log::warningf("the backdrop shader cannot be built: {}", error);
+    return false;
+  }
+  bdInvViewProj_ = backdrop_.uniform("uInvViewProj");
+  bdTop_ = backdrop_.uniform("uTop");
+  bdHorizon_ = backdrop_.uniform("uHorizon");
+  bdBottom_ = backdrop_.uniform("uBottom");
+  bdDetail_ = backdrop_.uniform("uDetail");
+  return true;
+}
+
 void MeshPass::drawBackdrop(const Environment& env, const ViewContext& view) {
+  if (!ensureBackdrop()) return;
   backdrop_.use();
   Mat4 inv = glm::inverse(view.viewProj);
   glUniformMatrix4fv(bdInvViewProj_, 1, GL_FALSE, &inv[0][0]);

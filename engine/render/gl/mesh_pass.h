@@ -57,6 +57,7 @@ class MeshPass {
   };
   // Links the variant on its first use; false when it cannot be built.
   bool ensureVariant(int variant);
+  bool ensureBackdrop();
   static int variantOf(const Surface& s, bool shadows, bool fog);
   bool buildSurface(SurfaceProgram& sp, int variant, std::string& error);
   void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
@@ -67,7 +68,8 @@ class MeshPass {
   GlShared* shared_ = nullptr;
   SurfaceProgram variants_[kVariants];
   uint64_t viewSerial_ = 0;
-  GlProgram depth_, backdrop_;
+  GlProgram depth_, backdrop_;  // the backdrop's linked on its first use
+  bool backdropFailed_ = false;
   ShadowMap shadow_;
   GLuint emptyVao_ = 0;
   std::vector<Prepared> prepared_;
