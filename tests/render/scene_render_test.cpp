@@ -201,25 +201,31 @@ TEST_F(SceneRenderTest, LitSphereIsBrighterOnTheSideFacingTheLight) {
 
 
 // A plane turned upside down, seen from above: drawn double-sided, its back face shows and is
-// lit as a face towards the viewer; drawn one-sided, nothing of it shows.
+// lit as a face towards the viewer; drawn one-sided, nothing of it shows. Opaque surfaces and
+// blended ones take different ways there.
 TEST_F(SceneRenderTest, DoubleSidedSurfacesLightTheirBackFacesAndOneSidedOnesHideThem) {
   Camera* cam = addCamera({0, 6, -0.01f}, {0, 0, 0});
   cam->backgroundColor = Color(0, 0, 0, 1);
   DirectionalLight* light = addLight({0, -1, 0.05f}, 0);
   auto material = std::make_shared<Material>(ShaderKind::Lit, Color(0.8f, 0.8f, 0.8f));
-  material->doubleSided = true;
   MeshRenderer* sheet = addMesh("Sheet", meshes::plane(4, 4), material, {0, 0, 0});
   sheet->gameObject().transform().setEulerAngles({180, 0, 0});
   const PixelRect middle = around(screenOf(cam, {0, 0, 0}), 6);
 
-  const float fromAbove = meanLuminance(render(), middle);
-  light->gameObject().transform().setForward(glm::normalize(Vec3(0, 1, 0.05f)));
-  const float fromBelow = meanLuminance(render(), middle);
-  EXPECT_GT(fromAbove, fromBelow + 60) << "the light on the side in view lights the back face";
-  EXPECT_GT(fromBelow, 10.0f) << "the ambient still shows the back face";
+  for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Transparent}) {
+    SCOPED_TRACE(kind == ShaderKind::Lit ? "opaque" : "blended");
+    material->shader = kind;
+    material->doubleSided = true;
+    light->gameObject().transform().setForward(glm::normalize(Vec3(0, -1, 0.05f)));
+    const float fromAbove = meanLuminance(render(), middle);
+    light->gameObject().transform().setForward(glm::normalize(Vec3(0, 1, 0.05f)));
+    const float fromBelow = meanLuminance(render(), middle);
+    EXPECT_GT(fromAbove, fromBelow + 60) << "the light on the side in view lights the back face";
+    EXPECT_GT(fromBelow, 10.0f) << "the ambient still shows the back face";
 
-  material->doubleSided = false;
-  EXPECT_LT(meanLuminance(render(), middle), 1.0f) << "a one-sided surface hides its back";
+    material->doubleSided = false;
+    EXPECT_LT(meanLuminance(render(), middle), 1.0f) << "a one-sided surface hides its back";
+  }
 }
 TEST_F(SceneRenderTest, TransparentQuadsBlendBackToFront) {
   Camera* cam = addCamera({0, 0, -5}, {0, 0, 0});

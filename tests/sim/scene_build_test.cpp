@@ -13,6 +13,7 @@
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/light.h"
+#include "engine/scene3d/mesh_renderer.h"
 #include "engine/scene3d/particle_system.h"
 
 using namespace simtest;
@@ -122,6 +123,70 @@ TEST(SideControlScene, TriggersAreStackedSoAFallingBallMeetsTheRingBeforeTheGoal
   // The board stands behind the rim, the shooter in front of it (towards -z).
   EXPECT_GT(parts.board->transform().position().z, parts.ringCentre.z + parts.ringInnerRadius);
   EXPECT_LT(parts.player->transform().position().z, parts.ringCentre.z - 2.0f);
+}
+
+namespace {
+
+// Whether a drawn mesh covers the floor point (x, z), seen from above.
+bool Covers(engine::GameObject* go, float x, float z) {
+  const auto* r = go->getComponent<engine::MeshRenderer>();
+  const engine::Mat4 m = go->transform().localToWorld();
+  const auto& idx = r->mesh->indices;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    engine::Vec2 p[3];
+    for (int k = 0; k < 3; ++k) {
+      const engine::Vec4 w = m * engine::Vec4(r->mesh->positions[idx[t + k]], 1.0f);
+      p[k] = {w.x, w.z};
+    }
+    auto side = [&](int a, int b) { return (p[b].x - p[a].x) * (z - p[a].y) - (p[b].y - p[a].y) * (x - p[a].x); };
+    const float s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+    if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The apron leaves out what the court lies over, a little short of the court's edges, and
+// covers the floor everywhere else: no gap anywhere, no hidden floor drawn under the court.
+TEST(SideControlScene, TheApronCoversTheFloorRoundTheCourtAndNotUnderIt) {
+  SceneFixture f;
+  f.load();
+  engine::GameObject* apron = f.world.find("Apron");
+  engine::GameObject* court = f.world.find("CourtPlanks");
+  ASSERT_NE(apron, nullptr);
+  ASSERT_NE(court, nullptr);
+  const engine::Vec3 centre = court->transform().position();
+  // The court's half sizes along x and z in the world, from its own corners.
+  const engine::Mat4 m = court->transform().localToWorld();
+  engine::Vec2 half{0, 0};
+  for (const engine::Vec3& v : court->getComponent<engine::MeshRenderer>()->mesh->positions) {
+    const engine::Vec4 w = m * engine::Vec4(v, 1.0f);
+    half = glm::max(half, glm::abs(engine::Vec2(w.x - centre.x, w.z - centre.z)));
+  }
+  ASSERT_GT(half.x, 1.0f);
+  ASSERT_GT(half.y, 1.0f);
+  struct Case {
+    const char* where;
+    engine::Vec2 at;  // in court half sizes from its centre
+    float metresOut;  // and this far further out along both axes
+    bool court, apron;
+  };
+  const Case cases[] = {
+      {"the court's centre", {0, 0}, 0, true, false},
+      {"half way to a corner", {0.5f, -0.5f}, 0, true, false},
+      {"just inside a corner", {1, 1}, -0.1f, true, true},
+      {"just inside a side line", {1, 0}, -0.05f, true, true},
+      {"just outside a corner", {-1, 1}, 0.1f, false, true},
+      {"well beyond an end", {0, -1}, 3.0f, false, true},
+  };
+  auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
+  for (const Case& c : cases) {
+    const float x = centre.x + c.at.x * half.x + sign(c.at.x) * c.metresOut;
+    const float z = centre.z + c.at.y * half.y + sign(c.at.y) * c.metresOut;
+    EXPECT_EQ(Covers(court, x, z), c.court) << c.where;
+    EXPECT_EQ(Covers(apron, x, z), c.apron) << c.where;
+  }
 }
 
 TEST(SideControlScene, PoolsAndEffectsWaitOutOfPlay) {

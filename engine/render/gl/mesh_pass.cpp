@@ -14,8 +14,10 @@ namespace engine::render {
 
 int MeshPass::variantOf(const Surface& s, bool shadows, bool fog) {
   bool unlit = s.lighting == Lighting::Unlit;
+  // Opaque surfaces lit on both faces draw their back faces in a pass of their own instead (see
+  // drawItems); only blended ones, whose triangles must keep their order, need the variant.
   return (s.cutoff >= 0 ? 1 : 0) | (shadows && !unlit ? 2 : 0) | (fog ? 4 : 0) | (static_cast<int>(s.lighting) << 3) |
-         (s.doubleSided && !unlit ? kDoubleSidedBit : 0);
+         (s.doubleSided && !unlit && s.blend != Blend::Opaque ? kDoubleSidedBit : 0);
 }
 
 bool MeshPass::buildSurface(SurfaceProgram& sp, int variant, std::string& error) {
@@ -298,6 +300,17 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view) {
     std::memcpy(instances_[k].model, &d.model[0][0], sizeof(float) * 16);
     std::memcpy(instances_[k].tint, &d.surface.color[0], sizeof(float) * 4);
   }
+  // Opaque surfaces lit on both faces: a copy of their instances, after all the others, marked
+  // (in the model's bottom row, which is 0 0 0 1 for any placement) as the back-face pass, where
+  // the vertex shader turns the normals round. The same picture as a flip per pixel, which a
+  // software rasterizer would pay for in every pixel of every lit surface.
+  const size_t backFaces = instances_.size();
+  for (size_t k = 0; k < items_.size(); ++k)
+    if (twoPass(frame.meshes[items_[k].draw].surface)) {
+      instances_.push_back(instances_[k]);
+      instances_.back().model[3] = 1.0f;
+    }
+  size_t backFacesDrawn = 0;
   shared_->uploadInstances(instances_.data(), static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
 
   ++viewSerial_;
@@ -325,8 +338,18 @@ void MeshPass::drawItems(const RenderFrame& frame, const ViewContext& view) {
     }
     setSurfaceUniforms(bound->u, d.surface, p.texture);
     if (receives) glUniform1f(bound->u.shadowStrength, light_->shadowStrength);
-    bindInstances(*p.gpu, k);
     auto count = static_cast<GLsizei>(end - k);
+    if (twoPass(d.surface)) {
+      // The back faces, then the front ones (the depth test sorts them out).
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      bindInstances(*p.gpu, backFaces + backFacesDrawn);
+      glDrawElementsInstanced(GL_TRIANGLES, p.gpu->indexCount, p.gpu->indexType, nullptr, count);
+      shared_->countDraw(static_cast<int64_t>(p.gpu->indexCount / 3) * count);
+      glCullFace(GL_BACK);
+      backFacesDrawn += static_cast<size_t>(count);
+    }
+    bindInstances(*p.gpu, k);
     glDrawElementsInstanced(GL_TRIANGLES, p.gpu->indexCount, p.gpu->indexType, nullptr, count);
     shared_->countDraw(static_cast<int64_t>(p.gpu->indexCount / 3) * count);
     k = end;

@@ -45,8 +45,7 @@ class MeshPass {
   };
   // The surface program in its variants: cut-out or not, shadowed or not, fogged or not, lit,
   // unlit or rim lit, and lit on both faces or not (index: cutout | shadows << 1 | fog << 2 |
-  // lighting << 3 | double-sided << 5; unlit ones are never double-sided, their look needs no
-  // normal).
+  // lighting << 3 | double-sided << 5, for blended surfaces lit on both faces).
   static constexpr int kDoubleSidedBit = 32;
   static constexpr int kVariants = 64;
   struct SurfaceProgram {
@@ -59,6 +58,10 @@ class MeshPass {
   bool ensureVariant(int variant);
   bool ensureBackdrop();
   static int variantOf(const Surface& s, bool shadows, bool fog);
+  // Opaque and lit on both faces: drawn as two passes, back faces with their normals turned.
+  static bool twoPass(const Surface& s) {
+    return s.doubleSided && s.blend == Blend::Opaque && s.lighting != Lighting::Unlit;
+  }
   bool buildSurface(SurfaceProgram& sp, int variant, std::string& error);
   void setViewUniforms(SurfaceProgram& sp, const ViewContext& view);
   void setSurfaceUniforms(const Uniforms& u, const Surface& s, GLuint texture);

@@ -23,13 +23,16 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vShadow;
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  // The model's bottom row is 0 0 0 1 for any placement; a 1 in its first entry marks the pass
+  // that draws the back faces of a surface lit on both faces: their normals turn round.
+  float backFaces = aModel0.w;
+  mat4 model = mat4(vec4(aModel0.xyz, 0.0), aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   mat3 m = mat3(model);
   // Inverse-transpose of a rotation-and-scale matrix without an inverse: M S^-2.
   vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12),
                         1.0 / max(dot(m[2], m[2]), 1e-12));
-  vNormal = m * (aNormal * invScale2);
+  vNormal = m * (aNormal * invScale2) * (1.0 - 2.0 * backFaces);
   vWorld = world.xyz;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor * aTint;
@@ -72,7 +75,7 @@ float shadowLight() {
 #endif
 
 // Built in variants (defines): CUTOUT discards, SHADOWS samples the map, FOG blends the
-// distance, DOUBLE_SIDED lights back faces, LIGHTING 0 lit / 1 unlit / 2 rim lit. A software rasterizer runs every branch of a
+// distance, DOUBLE_SIDED lights back faces (blended surfaces), LIGHTING 0 lit / 1 unlit / 2 rim lit. A software rasterizer runs every branch of a
 // shader, so what a surface does not use is left out rather than skipped at run time.
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
@@ -84,8 +87,9 @@ void main() {
 #if LIGHTING != 1
   vec3 n = normalize(vNormal);
 #ifdef DOUBLE_SIDED
-  // Only surfaces drawn without culling see their back faces (a software rasterizer pays for
-  // the flip in every pixel of the surfaces that never need it).
+  // Only blended surfaces drawn without culling see their back faces here (a software
+  // rasterizer pays for the flip in every pixel of the surfaces that never need it; opaque ones
+  // draw their back faces in a pass of their own).
   if (!gl_FrontFacing) n = -n;
 #endif
   float ndl = max(dot(n, uToLight), 0.0);
