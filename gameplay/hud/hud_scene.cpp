@@ -19,8 +19,15 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_template.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -33,16 +40,61 @@ std::vector<HudScreenTemplate>& ExtraTemplates() {
 struct CachedTemplate {
   std::shared_ptr<const engine::UiTemplate> tmpl;
   std::string error;
+  bool reported = false;  // a file left out is logged once, when the hub first comes to it
 };
 
-const CachedTemplate& Load(const std::string& file) {
+std::map<std::string, CachedTemplate>& Cache() {
   static std::map<std::string, CachedTemplate> cache;
+  return cache;
+}
+
+const CachedTemplate& Load(const std::string& file) {
+  auto& cache = Cache();
   auto it = cache.find(file);
-  if (it != cache.end()) return it->second;
-  CachedTemplate entry;
-  entry.tmpl = engine::UiTemplate::loadFile(file, entry.error);
-  if (!entry.tmpl) engine::log::errorf("HUD: screen template left out: {}", entry.error);
-  return cache.emplace(file, std::move(entry)).first->second;
+  if (it == cache.end()) {
+    CachedTemplate entry;
+    entry.tmpl = engine::UiTemplate::loadFile(file, entry.error);
+    it = cache.emplace(file, std::move(entry)).first;
+  }
+  CachedTemplate& entry = it->second;
+  if (!entry.reported) {
+    entry.reported = true;
+    if (!entry.tmpl) engine::log::errorf("HUD: screen template left out: {}", entry.error);
+  }
+  return entry;
+}
+
+int HelperThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return std::clamp(cpus - 1, 0, 3);
+}
+
+// Reads the templates of these lists not read yet, several at once: each file is read and
+// checked on its own, and the key parsers only read what the game areas registered (nothing
+// registers while they run: this thread waits for them). Each file's template or error is kept
+// for Load, which reports it where it always did, in list order.
+void ReadAhead(std::initializer_list<const std::vector<HudScreenTemplate>*> lists) {
+  auto& cache = Cache();
+  std::vector<std::string> files;
+  for (const auto* list : lists)
+    for (const HudScreenTemplate& t : *list)
+      if (!cache.count(t.file) && std::find(files.begin(), files.end(), t.file) == files.end()) files.push_back(t.file);
+  const int helpers = std::min(HelperThreads(), static_cast<int>(files.size()) - 1);
+  if (helpers <= 0) return;  // Load reads each in its turn
+  std::vector<CachedTemplate> read(files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();)
+      read[i].tmpl = engine::UiTemplate::loadFile(files[i], read[i].error);
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(helpers));
+  for (int i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < files.size(); ++i) cache.emplace(files[i], std::move(read[i]));
 }
 
 ScreenManager* AddManager(engine::World& w, const char* name, engine::GameObject* parent, engine::EventSystem* events,
@@ -107,6 +159,7 @@ GUIHandler* BuildHud(engine::World& w, SideControlParts& parts) {
   hub->_MainScreenManager = AddManager(w, "MainScreenManager", root, events, uiCamera);
   hub->_SubScreenManager = AddManager(w, "SubScreenManager", root, events, uiCamera);
   hub->_PopupScreenManager = AddManager(w, "PopupScreenManager", root, events, uiCamera);
+  ReadAhead({&HudPlayScreenTemplates(), &ExtraTemplates()});
   AddTemplates(*hub, HudPlayScreenTemplates());
   AddTemplates(*hub, ExtraTemplates());
 
