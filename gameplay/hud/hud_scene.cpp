@@ -19,14 +19,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_template.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -64,37 +60,15 @@ const CachedTemplate& Load(const std::string& file) {
   return entry;
 }
 
-int HelperThreads() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return std::clamp(cpus - 1, 0, 3);
-}
-
-// Reads the templates of these lists not read yet, several at once: each file is read and
-// checked on its own, and the key parsers only read what the game areas registered (nothing
-// registers while they run: this thread waits for them). Each file's template or error is kept
-// for Load, which reports it where it always did, in list order.
 void ReadAhead(std::initializer_list<const std::vector<HudScreenTemplate>*> lists) {
   auto& cache = Cache();
   std::vector<std::string> files;
   for (const auto* list : lists)
     for (const HudScreenTemplate& t : *list)
       if (!cache.count(t.file) && std::find(files.begin(), files.end(), t.file) == files.end()) files.push_back(t.file);
-  const int helpers = std::min(HelperThreads(), static_cast<int>(files.size()) - 1);
-  if (helpers <= 0) return;  // Load reads each in its turn
-  std::vector<CachedTemplate> read(files.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < files.size();)
-      read[i].tmpl = engine::UiTemplate::loadFile(files[i], read[i].error);
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(helpers));
-  for (int i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  for (size_t i = 0; i < files.size(); ++i) cache.emplace(files[i], std::move(read[i]));
+  if (files.size() < 2) return;  // Load reads it in its turn
+  std::vector<engine::UiTemplate::Loaded> read = engine::UiTemplate::loadFiles(files);
+  for (size_t i = 0; i < files.size(); ++i) cache.emplace(files[i], CachedTemplate{std::move(read[i].tmpl), std::move(read[i].error)});
 }
 
 ScreenManager* AddManager(engine::World& w, const char* name, engine::GameObject* parent, engine::EventSystem* events,
