@@ -98,19 +98,26 @@ class Prefetcher {
     trashCv_.notify_all();
     for (std::thread& t : workers) t.join();
     if (disposer.joinable()) disposer.join();
+    if (tidier_.joinable()) tidier_.join();
     std::lock_guard lock(mu_);
     const bool used = !entries_.empty();
-    entries_.clear();
-    byPath_.clear();
     next_ = 0;
     stop_ = false;
-    // The workers' heaps held the documents: give what they freed back to the system, so the
-    // start leaves no more memory behind than before it parsed ahead.
+    if (!used) return;
+    // What is left of the entries is freed, and the heaps the workers parsed into are given back
+    // to the system (so the start leaves no more memory behind than before it parsed ahead), on
+    // a thread of their own: the allocator's sorting of the start's freed pieces that this sets
+    // off costs milliseconds. The next drop (the last one comes before the process ends) waits
+    // for it.
+    tidier_ = std::thread([entries = std::move(entries_), byPath = std::move(byPath_)]() mutable {
+      entries.clear();
+      byPath.clear();
 #if defined(__GLIBC__)
-    if (used) malloc_trim(0);
-#else
-    (void)used;
+      malloc_trim(0);
 #endif
+    });
+    entries_.clear();
+    byPath_.clear();
   }
 
  private:
@@ -170,6 +177,7 @@ class Prefetcher {
   std::condition_variable done_, trashCv_;
   std::deque<json> trash_;
   std::thread disposer_;
+  std::thread tidier_;  // frees what a drop let go of
   std::vector<std::unique_ptr<Entry>> entries_;  // in the order asked for
   std::map<std::string, Entry*> byPath_;
   size_t next_ = 0;  // the next entry a worker takes up

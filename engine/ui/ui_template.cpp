@@ -9,9 +9,13 @@
 #include "engine/scene3d/content_prefetch.h"
 #include "engine/ui/rect_transform.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace engine {
 
@@ -229,6 +233,23 @@ std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, 
   std::shared_ptr<const UiTemplate> t = parse(*doc, path, error);
   disposeContentJson(std::move(*doc));
   return t;
+}
+
+std::vector<UiTemplate::Loaded> UiTemplate::loadFiles(const std::vector<std::string>& paths) {
+  std::vector<Loaded> out(paths.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < paths.size();) out[i].tmpl = loadFile(paths[i], out[i].error);
+  };
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  const int helpers = std::min(std::clamp(cpus - 1, 0, 3), static_cast<int>(paths.size()) - 1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return out;
 }
 
 // ---- instantiation ------------------------------------------------------------------------

@@ -111,6 +111,14 @@ class UiTemplate {
   static std::shared_ptr<const UiTemplate> loadFile(const std::string& path, std::string& error);
   static std::shared_ptr<const UiTemplate> parse(const nlohmann::json& doc, const std::string& origin,
                                                  std::string& error);
+  // Several files read at once (up to three helper threads beside the caller, joined before it
+  // returns): for each path, in order, what loadFile gives (the template, else its error). The
+  // key parsers only read the registry: nothing may register while this runs.
+  struct Loaded {
+    std::shared_ptr<const UiTemplate> tmpl;
+    std::string error;
+  };
+  static std::vector<Loaded> loadFiles(const std::vector<std::string>& paths);
 
   const std::string& name() const { return name_; }
   const std::string& origin() const { return origin_; }

@@ -19,8 +19,11 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_template.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,16 +36,39 @@ std::vector<HudScreenTemplate>& ExtraTemplates() {
 struct CachedTemplate {
   std::shared_ptr<const engine::UiTemplate> tmpl;
   std::string error;
+  bool reported = false;  // a file left out is logged once, when the hub first comes to it
 };
 
-const CachedTemplate& Load(const std::string& file) {
+std::map<std::string, CachedTemplate>& Cache() {
   static std::map<std::string, CachedTemplate> cache;
+  return cache;
+}
+
+const CachedTemplate& Load(const std::string& file) {
+  auto& cache = Cache();
   auto it = cache.find(file);
-  if (it != cache.end()) return it->second;
-  CachedTemplate entry;
-  entry.tmpl = engine::UiTemplate::loadFile(file, entry.error);
-  if (!entry.tmpl) engine::log::errorf("HUD: screen template left out: {}", entry.error);
-  return cache.emplace(file, std::move(entry)).first->second;
+  if (it == cache.end()) {
+    CachedTemplate entry;
+    entry.tmpl = engine::UiTemplate::loadFile(file, entry.error);
+    it = cache.emplace(file, std::move(entry)).first;
+  }
+  CachedTemplate& entry = it->second;
+  if (!entry.reported) {
+    entry.reported = true;
+    if (!entry.tmpl) engine::log::errorf("HUD: screen template left out: {}", entry.error);
+  }
+  return entry;
+}
+
+void ReadAhead(std::initializer_list<const std::vector<HudScreenTemplate>*> lists) {
+  auto& cache = Cache();
+  std::vector<std::string> files;
+  for (const auto* list : lists)
+    for (const HudScreenTemplate& t : *list)
+      if (!cache.count(t.file) && std::find(files.begin(), files.end(), t.file) == files.end()) files.push_back(t.file);
+  if (files.size() < 2) return;  // Load reads it in its turn
+  std::vector<engine::UiTemplate::Loaded> read = engine::UiTemplate::loadFiles(files);
+  for (size_t i = 0; i < files.size(); ++i) cache.emplace(files[i], CachedTemplate{std::move(read[i].tmpl), std::move(read[i].error)});
 }
 
 ScreenManager* AddManager(engine::World& w, const char* name, engine::GameObject* parent, engine::EventSystem* events,
@@ -107,6 +133,7 @@ GUIHandler* BuildHud(engine::World& w, SideControlParts& parts) {
   hub->_MainScreenManager = AddManager(w, "MainScreenManager", root, events, uiCamera);
   hub->_SubScreenManager = AddManager(w, "SubScreenManager", root, events, uiCamera);
   hub->_PopupScreenManager = AddManager(w, "PopupScreenManager", root, events, uiCamera);
+  ReadAhead({&HudPlayScreenTemplates(), &ExtraTemplates()});
   AddTemplates(*hub, HudPlayScreenTemplates());
   AddTemplates(*hub, ExtraTemplates());
 

@@ -183,6 +183,26 @@ TEST(ProcessFaults, SpoiledContentStopsTheStartWithTheLineThatNamesTheFile) {
   EXPECT_TRUE(contains(run.output, "scene/stage.json: (document): not valid JSON near line")) << run.describe();
 }
 
+TEST(ProcessFaults, OfTwoBrokenOnlinePanelsTheStartNamesTheOneItComesToFirst) {
+  ScratchDir d;
+  const fs::path content = copyContent(d.path);
+  // The loading canvas comes before the referral panel in the panels' order, whichever is read first.
+  for (const char* name : {"ui/online/ReferralPanel.json", "ui/online/loding_canva.json"}) {
+    const fs::path file = content / name;
+    ASSERT_TRUE(fs::exists(file)) << name;
+    std::string text = readText(file);
+    const size_t root = text.find("\"root\"");
+    ASSERT_NE(root, std::string::npos) << name;
+    text.insert(text.find('{', root) + 1, "\"noSuchKey\": 1, ");
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  Ended run = runGame(d.path / "data", kShortRun, {{"HV_CONTENT_DIR", content.string()}});
+  ASSERT_TRUE(run.exited) << run.describe();
+  EXPECT_EQ(run.status, 1) << run.describe();
+  EXPECT_TRUE(contains(run.output, "ui/online/loding_canva.json: root.noSuchKey")) << run.describe();
+  EXPECT_FALSE(contains(run.output, "ReferralPanel")) << run.describe();
+}
+
 TEST(ProcessFaults, ATemplateThatIsNotUtf8IsNamedAndTheReportIsStillWritten) {
   ScratchDir d;
   const fs::path content = copyContent(d.path);

@@ -125,5 +125,21 @@ TEST_F(PrefetchTest, DisposedDocumentsAndUntakenOnesAreLetGo) {
   disposeContentJson(nlohmann::json::parse(R"({"z": 1})"));
 }
 
+TEST_F(PrefetchTest, ReadingAheadAgainRightAfterADropHandsOverTheNewDocuments) {
+  write("docs/one.json", R"({"a": 1})");
+  write("docs/two.json", R"({"b": 2})");
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    prefetchContentJson({"docs"});
+    finishPrefetchedJson();
+    const std::string one = contentFile("docs/one.json");
+    std::optional<nlohmann::json> doc = takePrefetchedJson(one, read(one));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)["a"], 1);
+    // two.json is left untaken for the drop to let go of while the next round reads ahead.
+    dropPrefetchedJson();
+  }
+}
+
 }  // namespace
 }  // namespace engine
