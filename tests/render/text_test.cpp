@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -81,6 +82,28 @@ TEST(FontTest, TheUiFontIsFoundAndUnknownNamesAreNot) {
   atlas.glyph('A', FontStyle::Regular);
   EXPECT_EQ(atlas.version(), v) << "a glyph is rendered once";
   EXPECT_GT(atlas.glyph('A', FontStyle::Bold).advance, a.advance) << "bold is wider";
+}
+
+bool fileMapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The regular face opens with the atlas; another style's face on its first glyph (a run that
+// never draws an oblique letter never reads that font).
+TEST(FontTest, AStyleFaceOpensOnItsFirstGlyph) {
+  GlyphAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.load(&error)) << error;
+  EXPECT_TRUE(fileMapped("DejaVuSans.ttf"));
+  EXPECT_FALSE(fileMapped("DejaVuSans-Oblique.ttf"));
+  const GlyphInfo regular = atlas.glyph('l', FontStyle::Regular);
+  const GlyphInfo& italic = atlas.glyph('l', FontStyle::Italic);
+  EXPECT_TRUE(fileMapped("DejaVuSans-Oblique.ttf"));
+  EXPECT_TRUE(atlas.hasFace(FontStyle::Italic));
+  EXPECT_GT(italic.width, regular.width) << "the slanted stroke is wider";
 }
 
 class LayoutTest : public ::testing::Test {

@@ -140,10 +140,7 @@ void EffectsPass::draw(const RenderFrame& frame, const ViewContext& view) {
   ensureQuadIndices(quads);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  streamBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex));
 
   program_.use();
   glUniformMatrix4fv(viewProj_, 1, GL_FALSE, &view.viewProj[0][0]);

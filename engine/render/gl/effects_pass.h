@@ -37,7 +37,7 @@ class EffectsPass {
   GlProgram program_;
   GLint viewProj_ = -1, texture_ = -1, shape_ = -1;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-  size_t vboCapacity_ = 0, quadIndexCapacity_ = 0;
+  size_t quadIndexCapacity_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   std::vector<uint32_t> order_;

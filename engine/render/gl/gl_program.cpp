@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine::render {
 namespace {
 
@@ -43,6 +47,10 @@ void GlProgram::releaseCompilerIfUsed() {
   // ES has it from 2.0; desktop GL from 4.1 or with the ES2 compatibility extension.
   if (glapi::isEs() || glapi::version() >= 41 || glapi::hasExtension("GL_ARB_ES2_compatibility"))
     glReleaseShaderCompiler();
+#ifdef __GLIBC__
+  // What it let go lies among the heap's live blocks: hand its whole pages back.
+  malloc_trim(0);
+#endif
 }
 
 GlProgram::~GlProgram() {

@@ -7,16 +7,17 @@
 
 namespace engine::render {
 
+void streamBuffer(GLenum target, const void* data, size_t bytes) {
+  // Fresh storage of just this size each time: the old one stays with the frames in flight
+  // that read it until they are done. Storage kept at the largest size ever sent (a menu full
+  // of text) would cost that much again in every frame in flight.
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+  if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void GlShared::uploadInstances(const void* data, GLsizeiptr bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-  if (bytes > instanceCapacity) {
-    instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-  }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+  streamBuffer(GL_ARRAY_BUFFER, data, static_cast<size_t>(bytes));
 }
 
 void ViewContext::setUp(const View& v, int targetWidth, int targetHeight) {

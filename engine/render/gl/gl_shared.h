@@ -12,6 +12,9 @@
 
 namespace engine::render {
 
+// Fills the buffer bound to `target` with `bytes` of `data`, in fresh storage of that size.
+void streamBuffer(GLenum target, const void* data, size_t bytes);
+
 struct GlShared {
   bool es = true;
   MeshCache meshes;
@@ -19,9 +22,8 @@ struct GlShared {
   FrameStats* stats = nullptr;
   // One stream buffer for per-instance data (model matrix and tint), refilled per pass.
   GLuint instanceBuffer = 0;
-  GLsizeiptr instanceCapacity = 0;
 
-  // Sends `bytes` to the instance buffer, growing it when needed.
+  // Sends `bytes` to the instance buffer (fresh storage of that size).
   void uploadInstances(const void* data, GLsizeiptr bytes);
   void countDraw(int64_t triangles) {
     ++stats->drawCalls;

@@ -268,15 +268,9 @@ void UiPass::flush(const RenderFrame& frame) {
 
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > vboCapacity_) vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  streamBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  size_t ibytes = indices_.size() * sizeof(uint32_t);
-  if (ibytes > iboCapacity_) iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+  streamBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t));
 
   const float atlasW = static_cast<float>(std::max(atlasW_, 1)), atlasH = static_cast<float>(std::max(atlasH_, 1));
   glActiveTexture(GL_TEXTURE0);

@@ -72,7 +72,6 @@ class UiPass {
   uint64_t atlasVersion_ = 0;
   int atlasW_ = 0, atlasH_ = 0;
   bool atlasOk_ = false;
-  size_t vboCapacity_ = 0, iboCapacity_ = 0;
   size_t batchCount_ = 0;  // batches_ in use this frame (the rest keep their storage)
   std::vector<Vec4> quadBounds_;  // per quad: min x, min y, max x, max y
   GlyphAtlas atlas_;

@@ -119,22 +119,15 @@ bool GlyphAtlas::load(std::string* error) {
   }
   lib = static_cast<FT_Library>(library_);
   faces_.clear();
-  for (int i = 0; i < 4; ++i) {
-    auto f = std::make_unique<Face>();
-    if (!openFace(lib, kFaceFiles[i], f->face, f->bytes)) {
-      if (i == 0) {
-        if (error)
-          *error = std::string("font ") + kFaceFiles[0] +
-                   " not found (in content/fonts, $HV_FONT_DIR or the system's fonts)";
-        faces_.clear();
-        return false;
-      }
-      log::warningf("font {} not found; using the regular face for it", kFaceFiles[i]);
-      faces_.push_back(nullptr);
-      continue;
-    }
-    FT_Set_Pixel_Sizes(f->face, 0, kBaseSize);
-    faces_.push_back(std::move(f));
+  faces_.resize(4);
+  std::fill(std::begin(faceTried_), std::end(faceTried_), false);
+  // The regular face now (every text needs it); bold and the obliques on their first glyph:
+  // a face opened maps and reads its tables, and many runs never draw an oblique letter.
+  if (!openStyle(0)) {
+    if (error)
+      *error = std::string("font ") + kFaceFiles[0] + " not found (in content/fonts, $HV_FONT_DIR or the system's fonts)";
+    faces_.clear();
+    return false;
   }
   const auto& m = faces_[0]->face->size->metrics;
   ascender_ = static_cast<float>(m.ascender) / 64.0f;
@@ -143,10 +136,21 @@ bool GlyphAtlas::load(std::string* error) {
   return true;
 }
 
-bool GlyphAtlas::hasFace(FontStyle style) const {
-  auto i = static_cast<size_t>(style);
-  return i < faces_.size() && faces_[i] != nullptr;
+bool GlyphAtlas::openStyle(size_t i) const {
+  if (i >= faces_.size()) return false;
+  if (faceTried_[i]) return faces_[i] != nullptr;
+  faceTried_[i] = true;
+  auto f = std::make_unique<Face>();
+  if (!openFace(static_cast<FT_Library>(library_), kFaceFiles[i], f->face, f->bytes)) {
+    if (i > 0) log::warningf("font {} not found; using the regular face for it", kFaceFiles[i]);
+    return false;
+  }
+  FT_Set_Pixel_Sizes(f->face, 0, kBaseSize);
+  faces_[i] = std::move(f);
+  return true;
 }
+
+bool GlyphAtlas::hasFace(FontStyle style) const { return openStyle(static_cast<size_t>(style)); }
 
 bool GlyphAtlas::place(int w, int h, int& x, int& y) {
   constexpr int kGap = 1;

@@ -65,9 +65,12 @@ class GlyphAtlas {
  private:
   struct Face;
   bool place(int w, int h, int& x, int& y);
+  // Opens the face of style index `i` on its first use; false when it has none.
+  bool openStyle(size_t i) const;
 
   void* library_ = nullptr;  // FT_Library
-  std::vector<std::unique_ptr<Face>> faces_;
+  mutable std::vector<std::unique_ptr<Face>> faces_;  // by style; opened on first use
+  mutable bool faceTried_[4] = {};
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   GlyphInfo ascii_[4][128];
   bool asciiReady_[4][128] = {};
