@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace engine::platform {
@@ -88,18 +90,36 @@ int runSession(const ShellOptions& options, const GameDefinition& game, Presente
   World world;
   // Headless runs draw nothing: no frame needs the picture-only work.
   world.setPicturesWanted(presenter != nullptr);
+  // Work on a thread of its own: wait() returns once the work is done (the thread's own winding
+  // down is not waited for: on a busy machine that alone can take milliseconds); the thread is
+  // joined when this goes.
   struct Beside {
     std::thread thread;
+    std::mutex mu;
+    std::condition_variable cv;
+    bool done = false;
+    void start(std::function<void()> work) {
+      thread = std::thread([this, work = std::move(work)] {
+        work();
+        std::lock_guard lock(mu);
+        done = true;
+        cv.notify_all();
+      });
+    }
     void wait() {
+      if (!thread.joinable()) return;
+      std::unique_lock lock(mu);
+      cv.wait(lock, [this] { return done; });
+    }
+    ~Beside() {
       if (thread.joinable()) thread.join();
     }
-    ~Beside() { wait(); }
   } beside, opening;
-  if (game.startBeside) beside.thread = std::thread(game.startBeside);
+  if (game.startBeside) beside.start(game.startBeside);
   // The store opens on a thread of its own while the content is checked (neither needs the
   // other); a store that cannot be opened is still the first error.
   bool prefsOpen = false;
-  opening.thread = std::thread([&] { prefsOpen = openPrefs(world, options.dataDir, error); });
+  opening.start([&] { prefsOpen = openPrefs(world, options.dataDir, error); });
   const std::string badContent = game.checkContent ? game.checkContent() : std::string();
   opening.wait();
   if (!prefsOpen) return failWith(1, error);

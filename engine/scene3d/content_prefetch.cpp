@@ -32,7 +32,10 @@ int workerCount() {
 
 class Prefetcher {
  public:
-  ~Prefetcher() { drop(); }
+  ~Prefetcher() {
+    drop();
+    if (tidier_.joinable()) tidier_.join();
+  }
 
   void add(const std::vector<std::string>& files) {
     std::lock_guard lock(mu_);
@@ -59,7 +62,7 @@ class Prefetcher {
       return;
     }
     trash_.push_back(std::move(doc));
-    if (!disposer_.joinable()) disposer_ = std::thread([this] { freeTrash(); });
+    if (!disposer_.joinable()) disposer_ = std::thread([this, generation = ++disposersStarted_] { freeTrash(generation); });
     lock.unlock();
     trashCv_.notify_one();
   }
@@ -92,28 +95,32 @@ class Prefetcher {
     {
       std::lock_guard lock(mu_);
       stop_ = true;
+      disposersRetired_ = disposersStarted_;  // the disposer frees what it holds, then ends
       workers.swap(workers_);
       disposer.swap(disposer_);
     }
     trashCv_.notify_all();
     for (std::thread& t : workers) t.join();
-    if (disposer.joinable()) disposer.join();
     if (tidier_.joinable()) tidier_.join();
     std::lock_guard lock(mu_);
     const bool used = !entries_.empty();
     next_ = 0;
     stop_ = false;
-    if (!used) return;
-    // What is left of the entries is freed, and the heaps the workers parsed into are given back
-    // to the system (so the start leaves no more memory behind than before it parsed ahead), on
-    // a thread of their own: the allocator's sorting of the start's freed pieces that this sets
-    // off costs milliseconds. The next drop (the last one comes before the process ends) waits
-    // for it.
-    tidier_ = std::thread([entries = std::move(entries_), byPath = std::move(byPath_)]() mutable {
+    if (!used && !disposer.joinable()) return;
+    // The disposer's last documents, what is left of the entries, and the heaps the workers
+    // parsed into (given back to the system, so the start leaves no more memory behind than
+    // before it parsed ahead) are seen to on a thread of their own: the freeing and the
+    // allocator's sorting of the start's freed pieces that it sets off cost milliseconds. The
+    // next drop (the last one comes before the process ends) waits for it.
+    tidier_ = std::thread([disposer = std::move(disposer), entries = std::move(entries_),
+                           byPath = std::move(byPath_), used]() mutable {
+      if (disposer.joinable()) disposer.join();
       entries.clear();
       byPath.clear();
 #if defined(__GLIBC__)
-      malloc_trim(0);
+      if (used) malloc_trim(0);
+#else
+      (void)used;
 #endif
     });
     entries_.clear();
@@ -159,11 +166,12 @@ class Prefetcher {
     }
   }
 
-  // Frees what dispose() was handed, until drop() (which waits for the last of it).
-  void freeTrash() {
+  // Frees what dispose() was handed, until a drop retires this disposer (it frees what it was
+  // handed by then first).
+  void freeTrash(uint64_t generation) {
     std::unique_lock lock(mu_);
     for (;;) {
-      trashCv_.wait(lock, [this] { return stop_ || !trash_.empty(); });
+      trashCv_.wait(lock, [&] { return disposersRetired_ >= generation || !trash_.empty(); });
       if (trash_.empty()) return;
       std::deque<json> batch;
       batch.swap(trash_);
@@ -183,6 +191,7 @@ class Prefetcher {
   size_t next_ = 0;  // the next entry a worker takes up
   int running_ = 0;
   bool stop_ = false;
+  uint64_t disposersStarted_ = 0, disposersRetired_ = 0;  // a disposer ends once retired
   std::vector<std::thread> workers_;
 };
 

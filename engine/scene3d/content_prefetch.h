@@ -36,8 +36,8 @@ void finishPrefetchedJson();
 // document's nodes take the start's thread milliseconds to free), else here and now.
 void disposeContentJson(nlohmann::json&& doc);
 
-// Lets go of whatever was parsed ahead and not taken (waits for the workers to finish, and for
-// what was handed to be freed).
+// Lets go of whatever was parsed ahead and not taken (waits for the workers to finish; what was
+// handed and what is left are freed on a thread of its own, which the next drop waits for).
 void dropPrefetchedJson();
 
 }  // namespace engine

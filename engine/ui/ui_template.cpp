@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -237,6 +240,15 @@ std::shared_ptr<const UiTemplate> UiTemplate::loadFile(const std::string& path, 
 
 std::vector<UiTemplate::Loaded> UiTemplate::loadFiles(const std::vector<std::string>& paths) {
   std::vector<Loaded> out(paths.size());
+  // The helpers say when they are through the list; the caller goes on from there rather than
+  // wait for their threads to wind down (on a busy machine that alone took milliseconds). After
+  // its word a helper touches nothing of this call but the shared tally.
+  struct Tally {
+    std::mutex mu;
+    std::condition_variable cv;
+    int through = 0;
+  };
+  auto tally = std::make_shared<Tally>();
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < paths.size();) out[i].tmpl = loadFile(paths[i], out[i].error);
@@ -245,10 +257,16 @@ std::vector<UiTemplate::Loaded> UiTemplate::loadFiles(const std::vector<std::str
   CPU_ZERO(&set);
   const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
   const int helpers = std::min(std::clamp(cpus - 1, 0, 3), static_cast<int>(paths.size()) - 1);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < helpers; ++i) threads.emplace_back(work);
+  for (int i = 0; i < helpers; ++i)
+    std::thread([&work, tally] {
+      work();
+      std::lock_guard lock(tally->mu);
+      ++tally->through;
+      tally->cv.notify_all();
+    }).detach();
   work();
-  for (std::thread& t : threads) t.join();
+  std::unique_lock lock(tally->mu);
+  tally->cv.wait(lock, [&] { return tally->through == helpers; });
   return out;
 }
 
