@@ -170,8 +170,11 @@ TEST_F(SdlContent, TheUiFontComesFromContent) {
   std::string error;
   ASSERT_TRUE(atlas.load(&error)) << error;
   EXPECT_TRUE(Asked("content/fonts/DejaVuSans.ttf"));
+  // The other styles' faces are opened on their first use, from content as well.
+  EXPECT_TRUE(atlas.hasFace(render::FontStyle::Bold));
   EXPECT_TRUE(Asked("content/fonts/DejaVuSans-Bold.ttf"));
   EXPECT_TRUE(atlas.hasFace(render::FontStyle::BoldItalic));
+  EXPECT_TRUE(Asked("content/fonts/DejaVuSans-BoldOblique.ttf"));
   EXPECT_GT(atlas.glyph('A', render::FontStyle::Regular).width, 0);
 }
 
