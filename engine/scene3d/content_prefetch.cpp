@@ -2,10 +2,10 @@
 
 #include "engine/core/content_file.h"
 #include "engine/core/json_text.h"
+#include "engine/core/usable_cores.h"
 #include "engine/scene3d/content_path.h"
 
 #include <malloc.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -24,10 +24,7 @@ using nlohmann::json;
 // Workers beside the main thread: enough to have the start's content parsed by the time it is
 // asked for, few enough to leave the machine's other work alone.
 int workerCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return std::clamp(cpus - 1, 1, 3);
+  return std::clamp(usableCores() - 1, 1, 3);
 }
 
 class Prefetcher {

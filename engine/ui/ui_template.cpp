@@ -3,13 +3,12 @@
 #include "engine/core/content_file.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/usable_cores.h"
 #include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/scene3d/content_path.h"
 #include "engine/scene3d/content_prefetch.h"
 #include "engine/ui/rect_transform.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -253,10 +252,7 @@ std::vector<UiTemplate::Loaded> UiTemplate::loadFiles(const std::vector<std::str
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < paths.size();) out[i].tmpl = loadFile(paths[i], out[i].error);
   };
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  const int helpers = std::min(std::clamp(cpus - 1, 0, 3), static_cast<int>(paths.size()) - 1);
+  const int helpers = std::min(std::clamp(engine::usableCores() - 1, 0, 3), static_cast<int>(paths.size()) - 1);
   for (int i = 0; i < helpers; ++i)
     std::thread([&work, tally] {
       work();

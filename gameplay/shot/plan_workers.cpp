@@ -1,5 +1,7 @@
 #include "gameplay/shot/plan_workers.h"
 
+#include "engine/core/usable_cores.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -25,8 +27,7 @@ PlanWorkers& PlanWorkers::Shared() {
       const long n = std::strtol(text, &end, 10);
       if (end && *end == '\0' && n >= 0 && n <= 16) return static_cast<int>(n);
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::min(3u, cores > 1 ? cores - 1 : 0u));
+    return std::clamp(engine::usableCores() - 1, 0, 3);
   }());
   return workers;
 }

@@ -21,7 +21,7 @@ class PlanWorkers {
   PlanWorkers& operator=(const PlanWorkers&) = delete;
 
   // The bot's own: HV_PLAN_THREADS helpers when set (0 to 16), else up to three, one fewer
-  // than the machine's cores. Made on the first call.
+  // than the cores this process may use. Made on the first call.
   static PlanWorkers& Shared();
 
   int Helpers() const { return static_cast<int>(threads_.size()); }
